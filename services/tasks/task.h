@@ -192,6 +192,8 @@ class Task {
   std::shared_ptr<detail::TaskState<T>> state_ = std::make_shared<detail::TaskState<T>>();
 };
 
+// The producer's side. Its setters are const: a source is a shared handle, copied into the
+// callbacks that complete it; only the first completion counts.
 template <class T>
 class TaskCompletionSource {
  public:
@@ -199,20 +201,20 @@ class TaskCompletionSource {
 
   Task<T> GetTask() const { return Task<T>(state_); }
 
-  bool SetResult(detail::TaskStorage<T> value)
+  bool SetResult(detail::TaskStorage<T> value) const
     requires(!std::is_void_v<T>)
   {
     return state_->Finish(TaskStatus::RanToCompletion, [&](auto& s) { s.value.emplace(std::move(value)); });
   }
-  bool SetResult()
+  bool SetResult() const
     requires(std::is_void_v<T>)
   {
     return state_->Finish(TaskStatus::RanToCompletion, [](auto& s) { s.value.emplace(); });
   }
-  bool SetException(std::exception_ptr error) {
+  bool SetException(std::exception_ptr error) const {
     return state_->Finish(TaskStatus::Faulted, [&](auto& s) { s.error = std::move(error); });
   }
-  bool SetCanceled() {
+  bool SetCanceled() const {
     return state_->Finish(TaskStatus::Canceled, [](auto&) {});
   }
 

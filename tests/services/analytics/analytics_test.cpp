@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
+#include "services/analytics/analytics_sandbox.h"
+#include "services/analytics/firebase_analytics.h"
+#include "services/analytics/firebase_app.h"
+#include "services/tasks/data_folder.h"
+
+namespace services::firebase {
+namespace {
+
+class AnalyticsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetConsole(false);
+    engine::Log::ClearEntries();
+    engine::SetMainThread();
+    FirebaseApp::Reset();
+    FirebaseAnalytics::Reset();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("squish-analytics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    DataFolder::SetPath(folder_);
+  }
+  void TearDown() override {
+    DataFolder::SetPath({});
+    std::filesystem::remove_all(folder_);
+  }
+  std::vector<nlohmann::ordered_json> FileLines() {
+    std::vector<nlohmann::ordered_json> lines;
+    std::ifstream in(folder_ / EventsFile::FileName);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
+    return lines;
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(AnalyticsTest, DependencyCheckReportsTheScriptedStatusOnTheMainThreadContinuation) {
+  const DependencyStatus all[] = {
+      DependencyStatus::Available,           DependencyStatus::UnavailableDisabled,
+      DependencyStatus::UnavailableInvalid,  DependencyStatus::UnavilableMissing,
+      DependencyStatus::UnavailablePermission, DependencyStatus::UnavailableUpdaterequired,
+      DependencyStatus::UnavailableUpdating, DependencyStatus::UnavailableOther,
+  };
+  for (DependencyStatus scripted : all) {
+    SCOPED_TRACE(std::string(ToString(scripted)));
+    FirebaseApp::Reset();
+    ApplyAnalyticsSection({{"dependencyStatus", std::string(ToString(scripted))}});
+    std::thread::id completedOn, continuedOn;
+    DependencyStatus seen = DependencyStatus::UnavailableOther;
+    FirebaseApp::CheckAndFixDependenciesAsync()
+        .ContinueWith([&](Task<DependencyStatus>) { completedOn = std::this_thread::get_id(); })
+        .Wait();
+    FirebaseApp::CheckAndFixDependenciesAsync().ContinueWithOnMainThread([&](Task<DependencyStatus> t) {
+      continuedOn = std::this_thread::get_id();
+      seen = t.Result();
+    });
+    Pump();
+    EXPECT_EQ(seen, scripted);
+    EXPECT_EQ(continuedOn, std::this_thread::get_id());
+    EXPECT_NE(completedOn, std::this_thread::get_id());
+    EXPECT_EQ(FirebaseApp::DependenciesAvailable(), scripted == DependencyStatus::Available);
+    EXPECT_EQ(ParseDependencyStatus(ToString(scripted)), scripted);
+  }
+  EXPECT_EQ(FirebaseApp::DefaultInstance(), FirebaseApp::DefaultInstance());
+}
+
+TEST_F(AnalyticsTest, EventsKeepParameterKindsAndOrderInMemoryAndInTheFile) {
+  const int64_t big = std::numeric_limits<int64_t>::max() - 1;  // must survive without a double round trip
+  FirebaseAnalytics::LogEvent("inter_home_call", {Parameter("placement", "OnHomeSetting"), Parameter("ticks", big),
+                                                  Parameter("value", 0.0025), Parameter("deviceUniqueIdentifier", "d")});
+  FirebaseAnalytics::LogEvent("bare");
+  const auto events = FirebaseAnalytics::Events();
+  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events[0].parameters.size(), 4u);
+  EXPECT_EQ(events[0].parameters[0], Parameter("placement", "OnHomeSetting"));
+  EXPECT_EQ(events[0].parameters[1].Integer(), big);
+  EXPECT_DOUBLE_EQ(events[0].parameters[2].Double(), 0.0025);
+
+  const auto lines = FileLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["event"], "inter_home_call");
+  std::vector<std::string> order;
+  for (const auto& [k, v] : lines[0]["params"].items()) order.push_back(k);
+  EXPECT_EQ(order, (std::vector<std::string>{"placement", "ticks", "value", "deviceUniqueIdentifier"}));
+  EXPECT_EQ(lines[0]["params"]["ticks"].get<int64_t>(), big);
+  EXPECT_TRUE(lines[1]["params"].empty());
+}
+
+TEST_F(AnalyticsTest, BadNamesAreDroppedAndLongTextIsCut) {
+  struct Case {
+    const char* name;
+    bool kept;
+  } cases[] = {
+      {"ok_name_1", true},
+      {"1starts_with_digit", false},
+      {"", false},
+      {"has-dash", false},
+      {"firebase_reserved", false},
+      {"a234567890123456789012345678901234567890", true},   // 40
+      {"a2345678901234567890123456789012345678901", false}, // 41
+  };
+  for (const auto& c : cases) {
+    FirebaseAnalytics::ClearEvents();
+    FirebaseAnalytics::LogEvent(c.name);
+    EXPECT_EQ(FirebaseAnalytics::Events().size(), c.kept ? 1u : 0u) << c.name;
+  }
+  FirebaseAnalytics::ClearEvents();
+  FirebaseAnalytics::LogEvent("native_full_load_failed", {Parameter("placement", std::string(150, 'm')), Parameter("bad name", 1)});
+  const auto events = FirebaseAnalytics::Events();
+  ASSERT_EQ(events.size(), 1u);
+  ASSERT_EQ(events[0].parameters.size(), 1u);
+  EXPECT_EQ(events[0].parameters[0].Text(), std::string(100, 'm'));
+  EXPECT_TRUE(engine::Log::Contains("is cut to 100 characters", engine::LogLevel::Warning));
+}
+
+TEST_F(AnalyticsTest, ScriptedThrowRecordsNothing) {
+  ApplyAnalyticsSection({{"throwOnLogEvent", true}});
+  EXPECT_THROW(FirebaseAnalytics::LogEvent("x_call"), std::runtime_error);
+  EXPECT_TRUE(FirebaseAnalytics::Events().empty());
+  EXPECT_TRUE(FileLines().empty());
+  ApplyAnalyticsSection({});
+  EXPECT_NO_THROW(FirebaseAnalytics::LogEvent("x_call"));
+}
+
+TEST_F(AnalyticsTest, LogEventFromManyThreadsLosesNothing) {
+  constexpr int kThreads = 6, kEach = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i) FirebaseAnalytics::LogEvent("ev", "i", int64_t{t * kEach + i});
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(FirebaseAnalytics::Events().size(), size_t{kThreads * kEach});
+  EXPECT_EQ(FileLines().size(), size_t{kThreads * kEach});  // every line parses
+}
+
+TEST_F(AnalyticsTest, SectionProblemsNameTheField) {
+  struct Case {
+    const char* json;
+    const char* problem;
+  } cases[] = {
+      {R"({"dependencyStatus":"Fine"})", "analytics.dependencyStatus"},
+      {R"({"dependencyCheckDelay":-1})", "analytics.dependencyCheckDelay"},
+      {R"({"throwOnLogEvent":"yes"})", "analytics.throwOnLogEvent"},
+      {R"({"dependencyStatuss":"Available"})", "analytics.dependencyStatuss"},
+      {R"([1])", "analytics"},
+  };
+  for (const auto& c : cases) {
+    const auto problems = ValidateAnalyticsSection(nlohmann::json::parse(c.json));
+    ASSERT_EQ(problems.size(), 1u) << c.json;
+    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+  }
+  EXPECT_TRUE(ValidateAnalyticsSection(nlohmann::json::parse(R"({"dependencyStatus":"UnavilableMissing"})")).empty());
+}
+
+}  // namespace
+}  // namespace services::firebase
