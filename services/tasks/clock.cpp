@@ -2,76 +2,42 @@
 
 #include <mutex>
 
-#include "services/tasks/worker_thread.h"
+#include "services/sandbox/sdk_thread.h"
 
 namespace services {
 namespace {
 
 struct ClockState {
   std::mutex mutex;
-  bool manual = false;
-  double manualNow = 0.0;
-  ServiceClock::UtcTime manualUtc{};
+  bool pinned = false;
+  ServiceClock::UtcTime utc{};
+  double reading = 0.0;
 };
 
 ClockState& State() {
-  static ClockState* state = new ClockState();  // outlives every worker thread
+  static ClockState* state = new ClockState();
   return *state;
-}
-
-double RealNow() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
 
-double ServiceClock::Now() {
-  ClockState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.manual ? s.manualNow : RealNow();
-}
-
 ServiceClock::UtcTime ServiceClock::UtcNow() {
+  if (!SdkClock::IsManual()) return std::chrono::system_clock::now();
+  const double now = SdkClock::Now();
   ClockState& s = State();
   std::lock_guard lock(s.mutex);
-  return s.manual ? s.manualUtc : std::chrono::system_clock::now();
+  if (!s.pinned) return std::chrono::system_clock::now();
+  return s.utc + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                     std::chrono::duration<double>(now - s.reading));
 }
 
-void ServiceClock::SetManual(UtcTime utcStart) {
+void ServiceClock::SetManualUtc(UtcTime utc) {
+  const double now = SdkClock::Now();
   ClockState& s = State();
-  {
-    std::lock_guard lock(s.mutex);
-    s.manual = true;
-    s.manualNow = 0.0;
-    s.manualUtc = utcStart;
-  }
-  WorkerThread::WakeAll();
-}
-
-void ServiceClock::SetReal() {
-  {
-    std::lock_guard lock(State().mutex);
-    State().manual = false;
-  }
-  WorkerThread::WakeAll();
-}
-
-bool ServiceClock::IsManual() {
-  std::lock_guard lock(State().mutex);
-  return State().manual;
-}
-
-void ServiceClock::Advance(double seconds) {
-  ClockState& s = State();
-  {
-    std::lock_guard lock(s.mutex);
-    if (!s.manual || seconds <= 0.0) return;
-    s.manualNow += seconds;
-    s.manualUtc += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(seconds));
-  }
-  WorkerThread::WakeAll();
+  std::lock_guard lock(s.mutex);
+  s.pinned = true;
+  s.utc = utc;
+  s.reading = now;
 }
 
 }  // namespace services

@@ -1,8 +1,8 @@
-// The clock the service stand-ins use for their delays and time stamps.
+// UTC time for the service stand-ins (fetch times, throttle ends, stored consent).
 //
-// By default it follows the real steady clock and the real UTC clock. Tests switch it to manual
-// mode and step it with Advance(): delayed callbacks then become due only when the test says so,
-// and time stamps (a throttle end, a fetch time) are exact.
+// Delays and library threads use the shared SdkClock (services/sandbox/sdk_thread.h). While that
+// clock is manual, UtcNow() follows it from a fixed origin, so time stamps in tests are exact:
+// SetManualUtc(t) says which UTC time the manual clock's current reading stands for.
 #pragma once
 
 #include <chrono>
@@ -13,17 +13,10 @@ class ServiceClock {
  public:
   using UtcTime = std::chrono::system_clock::time_point;
 
-  // Seconds since an arbitrary start, never going back.
-  static double Now();
   static UtcTime UtcNow();
-
-  // Manual mode: Now() and UtcNow() stand still until Advance(). `utcStart` is the UTC time the
-  // manual clock starts from.
-  static void SetManual(UtcTime utcStart);
-  static void SetReal();
-  static bool IsManual();
-  // Steps the manual clock and wakes every worker thread so that delayed work that became due runs.
-  static void Advance(double seconds);
+  // Pins the UTC origin of the manual SdkClock: from now on UtcNow() = utc + (SdkClock::Now() - its
+  // reading at this call) while the clock is manual.
+  static void SetManualUtc(UtcTime utc);
 };
 
 }  // namespace services

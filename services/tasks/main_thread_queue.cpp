@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/base/action_queue.h"
-#include "services/tasks/worker_thread.h"
+#include "services/sandbox/sdk_thread.h"
 
 namespace services {
 namespace {
@@ -45,11 +45,21 @@ void MainThreadQueue::SetForwarder(std::function<void(Action)> forward) {
   State().forward = std::move(forward);
 }
 
-void Pump() {
+void Settle() {
   for (;;) {
-    WorkerThread::WaitAllIdle();
+    SdkThread::WaitAllIdle();
     if (MainThreadQueue::Drain() == 0) {
-      WorkerThread::WaitAllIdle();
+      SdkThread::WaitAllIdle();
+      if (MainThreadQueue::Pending() == 0) return;
+    }
+  }
+}
+
+void PumpAll() {
+  for (;;) {
+    SdkThread::Pump();
+    if (MainThreadQueue::Drain() == 0) {
+      SdkThread::Pump();
       if (MainThreadQueue::Pending() == 0) return;
     }
   }

@@ -2,7 +2,7 @@
 // the platform messages and the attribution callbacks all arrive through it, in posting order.
 //
 // The program drains it once a frame on the main thread (Drain()), or forwards every post to the
-// engine's own dispatcher with SetForwarder(). Tests drain it by hand; Pump() settles the library
+// engine's own dispatcher with SetForwarder(). Tests drain it by hand; Settle() settles the SDK
 // threads and drains until nothing is left.
 #pragma once
 
@@ -25,8 +25,12 @@ class MainThreadQueue {
   static void SetForwarder(std::function<void(Action)> forward);
 };
 
-// Deterministic settling for tests and headless runs: waits until every library thread is idle,
-// drains the main-thread queue, and repeats until a pass does nothing. Call on the main thread.
-void Pump();
+// Settles the stand-ins for tests and headless runs, on the main thread: waits until every SDK
+// thread has run what is due, drains this queue, and repeats until a pass does nothing. Delayed
+// callbacks that are not due yet stay queued (step the clock, then settle again).
+void Settle();
+// The same, but runs delayed callbacks too (SdkThread::Pump, which steps a manual clock to each
+// due time).
+void PumpAll();
 
 }  // namespace services

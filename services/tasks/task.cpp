@@ -2,8 +2,8 @@
 
 namespace services {
 
-WorkerThread& TaskThread() {
-  static WorkerThread* thread = new WorkerThread("task");  // lives for the whole process
+SdkThread& TaskThread() {
+  static SdkThread* thread = new SdkThread("task");  // lives for the whole process
   return *thread;
 }
 

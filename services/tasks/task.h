@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "services/tasks/main_thread_queue.h"
-#include "services/tasks/worker_thread.h"
+#include "services/sandbox/sdk_thread.h"
 
 namespace services {
 
@@ -33,7 +33,7 @@ class TaskCanceledError : public std::runtime_error {
 };
 
 // The thread on which ContinueWith continuations run.
-WorkerThread& TaskThread();
+SdkThread& TaskThread();
 
 template <class T>
 class Task;

@@ -64,7 +64,7 @@ TEST_F(AnalyticsTest, DependencyCheckReportsTheScriptedStatusOnTheMainThreadCont
       continuedOn = std::this_thread::get_id();
       seen = t.Result();
     });
-    Pump();
+    Settle();
     EXPECT_EQ(seen, scripted);
     EXPECT_EQ(continuedOn, std::this_thread::get_id());
     EXPECT_NE(completedOn, std::this_thread::get_id());

@@ -22,12 +22,13 @@ class RemoteConfigTest : public ::testing::Test {
   void SetUp() override {
     engine::Log::SetConsole(false);
     engine::SetMainThread();
-    ServiceClock::SetManual(kStart);
+    SdkThread::SetDeterministic(true);
+    ServiceClock::SetManualUtc(kStart);
     rc()->Reset();
   }
   void TearDown() override {
     rc()->Reset();
-    ServiceClock::SetReal();
+    SdkThread::SetDeterministic(false);
   }
   static FirebaseRemoteConfig* rc() { return FirebaseRemoteConfig::DefaultInstance(); }
   static void Script(const char* json) { ApplyRemoteConfigSection(nlohmann::json::parse(json)); }
@@ -78,10 +79,10 @@ TEST_F(RemoteConfigTest, ThrottlingHoldsUntilItsEndTimeEvenWhenTheServerRecovers
   Script(R"({"fetchOutcome": "throttled", "throttleSeconds": 60, "values": {"UseInter": false}})");
   EXPECT_TRUE(Fetch().IsFaulted());
   Script(R"({"fetchOutcome": "success", "values": {"UseInter": false}})");
-  ServiceClock::Advance(59);
+  SdkClock::Advance(59);
   EXPECT_TRUE(Fetch().IsFaulted());
   EXPECT_EQ(rc()->Info().ThrottledEndTime(), kStart + 60s);  // a throttled retry does not move the end
-  ServiceClock::Advance(1);
+  SdkClock::Advance(1);
   EXPECT_TRUE(Fetch().IsCompletedSuccessfully());
   EXPECT_EQ(rc()->Info().LastFetchStatus(), LastFetchStatus::Success);
   EXPECT_EQ(rc()->Info().FetchTime(), kStart + 60s);
@@ -161,7 +162,7 @@ TEST_F(RemoteConfigTest, CacheExpiryServesTheLastFetchUntilItRunsOut) {
   ASSERT_TRUE(Fetch().IsCompletedSuccessfully());
   rc()->ActivateAsync().Wait();
   Script(R"({"values": {"UseInter": true}})");
-  ServiceClock::Advance(10);
+  SdkClock::Advance(10);
   rc()->FetchAsync(1h).Wait();
   Task<bool> cached = rc()->ActivateAsync();
   cached.Wait();
@@ -177,7 +178,7 @@ TEST_F(RemoteConfigTest, DelayedFetchEndsOnlyWhenTheClockGetsThere) {
   Task<void> fetch = rc()->FetchAsync(0ms);
   TaskThread().WaitIdle();
   EXPECT_FALSE(fetch.IsCompleted());
-  ServiceClock::Advance(2.0);
+  SdkClock::Advance(2.0);
   fetch.Wait();
   EXPECT_TRUE(fetch.IsCompletedSuccessfully());
 }
@@ -191,7 +192,7 @@ TEST_F(RemoteConfigTest, ReadersOnAnyThreadWhileActivationWritesOnTheTaskThread)
   });
   for (int i = 0; i < 20; ++i) {
     rc()->FetchAsync(0ms).ContinueWith([](Task<void>) { FirebaseRemoteConfig::DefaultInstance()->ActivateAsync(); });
-    WorkerThread::WaitAllIdle();
+    SdkThread::WaitAllIdle();
   }
   stop = true;
   reader.join();

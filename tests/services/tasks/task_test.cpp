@@ -8,7 +8,6 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
-#include "services/tasks/clock.h"
 
 namespace services {
 namespace {
@@ -60,7 +59,7 @@ TEST_F(TaskTest, ContinuationsSeeEveryOutcomeOnTheirThread) {
       if (c.outcome == Outcome::Cancel) source.SetCanceled();
     });
     producer.join();
-    Pump();
+    Settle();
     EXPECT_EQ(seenOnWorker, c.status);
     EXPECT_EQ(seenOnMain, c.status);
     EXPECT_EQ(message, c.message);
@@ -129,47 +128,11 @@ TEST_F(TaskTest, ForwarderReceivesMainThreadPosts) {
   EXPECT_EQ(ran, 1);
 }
 
-class WorkerTest : public TaskTest {
- protected:
-  void SetUp() override {
-    TaskTest::SetUp();
-    ServiceClock::SetManual(std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 50));
-  }
-  void TearDown() override { ServiceClock::SetReal(); }
-};
-
-TEST_F(WorkerTest, DelayedActionsRunInDueOrderWhenTheManualClockReachesThem) {
-  WorkerThread worker("test-worker");
-  std::vector<int> order;  // written on the worker, read after WaitIdle
-  worker.PostDelayed(2.0, [&] { order.push_back(2); });
-  worker.PostDelayed(1.0, [&] { order.push_back(1); });
-  worker.PostDelayed(1.0, [&] { order.push_back(11); });
-  worker.Post([&] { order.push_back(0); });
-  worker.WaitIdle();
-  EXPECT_EQ(order, (std::vector<int>{0}));
-  ServiceClock::Advance(1.0);
-  worker.WaitIdle();
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 11}));
-  ServiceClock::Advance(5.0);
-  worker.WaitIdle();
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 11, 2}));
-}
-
-TEST_F(WorkerTest, AThrowingActionIsLoggedAndTheThreadGoesOn) {
-  WorkerThread worker("throwing-worker");
-  bool after = false;
-  worker.Post([] { throw std::runtime_error("library fault"); });
-  worker.Post([&] { after = true; });
-  worker.WaitIdle();
-  EXPECT_TRUE(after);
-  EXPECT_TRUE(engine::Log::Contains("library fault", engine::LogLevel::Exception));
-}
-
-TEST_F(WorkerTest, PumpSettlesChainsAcrossThreads) {
-  WorkerThread a("a"), b("b");
+TEST_F(TaskTest, SettleFollowsChainsAcrossThreads) {
+  SdkThread a("a"), b("b");
   std::atomic<int> hops{0};
   int onMain = 0;
-  // a -> b -> main -> a -> main: Pump must follow the whole chain.
+  // a -> b -> main -> a -> main: Settle must follow the whole chain.
   a.Post([&] {
     ++hops;
     b.Post([&] {
@@ -183,7 +146,7 @@ TEST_F(WorkerTest, PumpSettlesChainsAcrossThreads) {
       });
     });
   });
-  Pump();
+  Settle();
   EXPECT_EQ(hops.load(), 3);
   EXPECT_EQ(onMain, 2);
 }
