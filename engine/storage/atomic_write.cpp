@@ -1,0 +1,98 @@
+#include "engine/storage/atomic_write.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "engine/base/log.h"
+#include "engine/base/uuid.h"
+
+namespace engine {
+namespace {
+
+std::atomic<AtomicWriteFault> g_fault{AtomicWriteFault::None};
+
+bool Fail(const std::filesystem::path& path, std::string_view what, int error) {
+  Log::Error("AtomicWrite: cannot save " + path.string() + ": " + std::string(what) +
+             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return false;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  // Best effort: makes the rename itself durable. Some file systems refuse fsync on folders.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void SetAtomicWriteFault(AtomicWriteFault fault) { g_fault.store(fault); }
+
+bool AtomicWrite(const std::filesystem::path& path, std::string_view bytes) {
+  const AtomicWriteFault fault = g_fault.load();
+  if (path.empty() || !path.has_filename()) return Fail(path, "no file name", 0);
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return Fail(path, "cannot create its folder (" + ec.message() + ")", 0);
+
+  // A hidden name in the same folder, so that the rename stays within one file system.
+  const std::filesystem::path temp =
+      folder / ("." + path.filename().string() + ".tmp-" + NewGuid().substr(0, 8));
+  const int fd = fault == AtomicWriteFault::Open
+                     ? (errno = ENOSPC, -1)
+                     : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(path, "cannot create the temporary file", errno);
+
+  auto abandon = [&](std::string_view what, int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return Fail(path, what, error);
+  };
+
+  if (fault == AtomicWriteFault::Write) {
+    WriteAll(fd, bytes.data(), bytes.size() / 2);
+    return abandon("write failed", ENOSPC);
+  }
+  if (!WriteAll(fd, bytes.data(), bytes.size())) return abandon("write failed", errno);
+  if (fault == AtomicWriteFault::Sync) return abandon("flush failed", EIO);
+  if (::fsync(fd) != 0) return abandon("flush failed", errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return Fail(path, "close failed", error);
+  }
+  if (fault == AtomicWriteFault::CrashBeforeRename) {
+    return Fail(path, "stopped before the rename (test fault)", 0);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return Fail(path, "rename failed", error);
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+}  // namespace engine

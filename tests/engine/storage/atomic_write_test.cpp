@@ -1,0 +1,86 @@
+#include "engine/storage/atomic_write.h"
+
+#include "engine/storage/data_path.h"
+#include "tests/engine/storage/storage_fixture.h"
+
+namespace engine {
+namespace {
+
+using AtomicWriteTest = StorageTest;
+
+TEST_F(AtomicWriteTest, ReplacesTheFileAndLeavesNoTemporaryBehind) {
+  const auto file = dir_ / "sub" / "data.json";  // the folder is made when missing
+  ASSERT_TRUE(AtomicWrite(file, "first"));
+  ASSERT_TRUE(AtomicWrite(file, "second, longer than the first"));
+  EXPECT_EQ(ReadFile(file), "second, longer than the first");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "sub"), {}), 1);
+}
+
+TEST_F(AtomicWriteTest, EveryFailureLeavesTheOldFileWholeAndIsReported) {
+  struct Case {
+    AtomicWriteFault fault;
+    bool temporaryLeft;  // only a "crash" leaves its temporary file behind
+  };
+  const Case cases[] = {
+      {AtomicWriteFault::Open, false},
+      {AtomicWriteFault::Write, false},
+      {AtomicWriteFault::Sync, false},
+      {AtomicWriteFault::CrashBeforeRename, true},
+  };
+  const auto file = dir_ / "prefs.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    SetAtomicWriteFault(AtomicWriteFault::None);
+    ASSERT_TRUE(AtomicWrite(file, "old contents"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      if (entry.path() != file) std::filesystem::remove(entry.path());
+    }
+    Log::ClearEntries();
+
+    SetAtomicWriteFault(c.fault);
+    EXPECT_FALSE(AtomicWrite(file, "new contents that must not appear"));
+    EXPECT_EQ(ReadFile(file), "old contents");
+    EXPECT_TRUE(Log::Contains(file.string(), LogLevel::Error));
+    EXPECT_EQ(CountFiles(".prefs.json.tmp-"), c.temporaryLeft ? 1 : 0);
+  }
+}
+
+TEST_F(AtomicWriteTest, ARealRenameFailureIsReportedAndCleansUp) {
+  // The target is a folder that is not empty: the rename must fail.
+  const auto target = dir_ / "taken";
+  std::filesystem::create_directories(target / "inside");
+  EXPECT_FALSE(AtomicWrite(target, "bytes"));
+  EXPECT_TRUE(Log::Contains("taken", LogLevel::Error));
+  EXPECT_EQ(CountFiles(".taken.tmp-"), 0);
+  EXPECT_FALSE(AtomicWrite({}, "bytes"));
+}
+
+using DataPathTest = StorageTest;
+
+TEST_F(DataPathTest, FollowsTheOverrideThenTheXdgFolderAndCreatesIt) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+
+  setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
+  EXPECT_EQ(DataPath::Persistent(), dir_ / "xdg" / "squish");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "xdg" / "squish"));
+
+  // A relative XDG_DATA_HOME is ignored; the home folder's default is used.
+  setenv("XDG_DATA_HOME", "relative/path", 1);
+  setenv("HOME", (dir_ / "home").c_str(), 1);
+  EXPECT_EQ(DataPath::Persistent(), dir_ / "home" / ".local" / "share" / "squish");
+
+  DataPath::SetPersistent(dir_ / "given");
+  EXPECT_EQ(DataPath::Persistent(), dir_ / "given");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "given"));
+  DataPath::SetPersistent({});
+  EXPECT_EQ(DataPath::Persistent(), dir_ / "home" / ".local" / "share" / "squish");
+
+  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace engine
