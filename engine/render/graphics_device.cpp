@@ -1,0 +1,192 @@
+#include "engine/render/graphics_device.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+
+#include "engine/base/log.h"
+#include "engine/render/gl_internal.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<GraphicsDevice> g_device;
+uint32_t g_generation = 0;
+std::vector<void (*)()>& ShutdownHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+}  // namespace
+
+namespace detail {
+void AddShutdownHook(void (*hook)()) {
+  for (auto h : ShutdownHooks())
+    if (h == hook) return;
+  ShutdownHooks().push_back(hook);
+}
+}  // namespace detail
+
+std::string_view ToString(GraphicsBackend backend) {
+  switch (backend) {
+    case GraphicsBackend::Window: return "window";
+    case GraphicsBackend::Offscreen: return "offscreen";
+    case GraphicsBackend::Null: return "null";
+  }
+  return "?";
+}
+
+GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
+  Shutdown();
+  GraphicsInitResult result;
+  auto device = std::unique_ptr<GraphicsDevice>(new GraphicsDevice());
+  device->windowWidth_ = options.width > 0 ? options.width : 540;
+  device->windowHeight_ = options.height > 0 ? options.height : 960;
+
+  auto openNull = [&](std::string why) {
+    device->backend_ = GraphicsBackend::Null;
+    device->pixelWidth_ = device->windowWidth_;
+    device->pixelHeight_ = device->windowHeight_;
+    device->rendererName_ = "null";
+    ++g_generation;
+    g_device = std::move(device);
+    result.ok = true;
+    result.backend = GraphicsBackend::Null;
+    result.error = std::move(why);
+    return result;
+  };
+
+  if (options.backend == GraphicsBackend::Null) return openNull("");
+
+  // The video driver has to be picked before SDL's video subsystem starts.
+  if (options.backend == GraphicsBackend::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  auto fail = [&](std::string message) {
+    std::string full = "Graphics: cannot open the " + std::string(ToString(options.backend)) +
+                       " backend: " + message;
+    if (device->context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(device->context_));
+    device->context_ = nullptr;
+    if (device->window_) SDL_DestroyWindow(device->window_);
+    device->window_ = nullptr;
+    if (device->sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    device->sdlVideo_ = false;
+    if (options.fallbackToNull) {
+      Log::Warning(full + " (using the null backend)");
+      return openNull(full);
+    }
+    Log::Error(full);
+    result.ok = false;
+    result.backend = options.backend;
+    result.error = full;
+    return result;
+  };
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL video: ") + SDL_GetError());
+  device->sdlVideo_ = true;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+  if (options.backend == GraphicsBackend::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+  device->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     device->windowWidth_, device->windowHeight_, flags);
+  if (!device->window_) return fail(std::string("window: ") + SDL_GetError());
+  device->context_ = SDL_GL_CreateContext(device->window_);
+  if (!device->context_) return fail(std::string("OpenGL 3.3 core context: ") + SDL_GetError());
+  if (SDL_GL_MakeCurrent(device->window_, static_cast<SDL_GLContext>(device->context_)) != 0)
+    return fail(std::string("make context current: ") + SDL_GetError());
+  if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
+  if (options.backend == GraphicsBackend::Window) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+  device->backend_ = options.backend;
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  device->rendererName_ = renderer ? renderer : "";
+  ++g_generation;
+  GraphicsDevice* raw = device.get();
+  g_device = std::move(device);
+  raw->RefreshSize();
+  Log::Info("Graphics: " + std::string(ToString(raw->backend_)) + " backend, " + raw->rendererName_ + ", " +
+            std::to_string(raw->pixelWidth_) + " x " + std::to_string(raw->pixelHeight_) + " pixels");
+  result.ok = true;
+  result.backend = raw->backend_;
+  return result;
+}
+
+GraphicsDevice::~GraphicsDevice() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GraphicsDevice::Shutdown() {
+  if (!g_device) return;
+  // Caches of GPU objects (shader programs, pooled render targets) let go while the context lives.
+  for (auto hook : ShutdownHooks()) hook();
+  g_device.reset();
+  ++g_generation;
+}
+
+GraphicsDevice* GraphicsDevice::Current() { return g_device.get(); }
+
+bool GraphicsDevice::HasGL() { return g_device && g_device->backend_ != GraphicsBackend::Null; }
+
+uint32_t GraphicsDevice::Generation() { return g_generation; }
+
+float GraphicsDevice::DeviceScale() const {
+  return windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_) : 1.0f;
+}
+
+bool GraphicsDevice::RefreshSize() {
+  if (!window_) return false;
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  bool changed = pw != pixelWidth_ || ph != pixelHeight_;
+  pixelWidth_ = pw;
+  pixelHeight_ = ph;
+  windowWidth_ = ww;
+  windowHeight_ = wh;
+  return changed;
+}
+
+void GraphicsDevice::SetNullSize(int width, int height) {
+  if (backend_ != GraphicsBackend::Null) return;
+  pixelWidth_ = windowWidth_ = width;
+  pixelHeight_ = windowHeight_ = height;
+}
+
+void GraphicsDevice::Present() {
+  if (keepLastFrame_) {
+    lastFrameWidth_ = pixelWidth_;
+    lastFrameHeight_ = pixelHeight_;
+    lastFrame_.assign(static_cast<size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
+    if (backend_ != GraphicsBackend::Null) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, pixelWidth_, pixelHeight_, GL_RGBA, GL_UNSIGNED_BYTE, lastFrame_.data());
+    }
+  }
+  if (backend_ == GraphicsBackend::Window && window_) {
+    SDL_GL_SwapWindow(window_);
+  } else if (backend_ == GraphicsBackend::Offscreen) {
+    // Nothing is shown; keep the frame in the back buffer so it can still be read back.
+    glFlush();
+  }
+  ++frameIndex_;
+  lastFrameDrawCalls_.swap(drawCalls_);
+  drawCalls_.clear();
+}
+
+void GraphicsDevice::Record(DrawCallRecord record) {
+  // Bounded so a program that never presents cannot grow it forever.
+  if (drawCalls_.size() < 100000) drawCalls_.push_back(std::move(record));
+}
+
+}  // namespace engine
