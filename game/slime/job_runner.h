@@ -1,0 +1,51 @@
+// Runs a job record's Execute(int i) over [0, length) in batches of a fixed size, either on oneTBB's
+// worker threads (together with the calling thread) or on the calling thread alone. Either way the
+// call returns only when every element has run, so no job outlives the frame step that started it.
+//
+// Every job of the slime and the decoration spawner writes only the element of its own index, so the
+// two modes give bitwise equal results; the single-threaded mode exists for the comparison test and
+// for the benchmarks' reference.
+#pragma once
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include <algorithm>
+
+namespace Blobmesh {
+
+enum class JobMode { Parallel, SingleThreaded };
+
+inline constexpr int kJobBatchSize = 100;
+
+// Below this many batches a parallel run costs more in wake-ups and hand-offs than it saves
+// (measured in bench/slime), so such short jobs run on the calling thread, still batch by batch.
+inline constexpr int kMinParallelBatches = 48;
+
+template <class Job>
+void RunBatch(const Job& job, int batch, int length, int batchSize) {
+  const int begin = batch * batchSize;
+  const int end = std::min(length, begin + batchSize);
+  for (int i = begin; i < end; ++i) job.Execute(i);
+}
+
+template <class Job>
+void ScheduleBatched(const Job& job, int length, int batchSize, JobMode mode) {
+  if (length <= 0) return;
+  if (batchSize < 1) batchSize = 1;
+  const int batches = (length - 1) / batchSize + 1;
+  if (mode == JobMode::SingleThreaded || batches < kMinParallelBatches) {
+    for (int b = 0; b < batches; ++b) RunBatch(job, b, length, batchSize);
+    return;
+  }
+  // One index per batch: a batch is never split, and TBB hands whole runs of batches to its workers.
+  tbb::parallel_for(
+      tbb::blocked_range<int>(0, batches, 1),
+      [&job, length, batchSize](const tbb::blocked_range<int>& r) {
+        for (int b = r.begin(); b != r.end(); ++b) RunBatch(job, b, length, batchSize);
+      },
+      tbb::auto_partitioner());
+}
+
+}  // namespace Blobmesh

@@ -1,0 +1,152 @@
+// The four per-frame jobs that deform the slime sheet. Each is a plain record of array views and
+// values; Execute(i) writes only element i of its outputs and reads its inputs at any index.
+// They run chained: input, process, triangle normals, vertex normals.
+#pragma once
+
+#include <span>
+
+#include "engine/math/math.h"
+#include "game/slime/slime_types.h"
+
+namespace Blobmesh {
+
+// Smallest normal single-precision number: below this a squared length counts as zero.
+inline constexpr float kMinNormalFloat = 1.1754944e-38f;
+
+// Clamp to [0, 1] that also sends NaN to 0 (a zero radius or depth gives 0 / 0).
+inline float ClampUnit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+// Pointer input: dents under resting fingers, drags under moving ones. Per vertex.
+struct InputModifyMeshDataJob {
+  std::span<engine::Vector3> targetPositions;
+  std::span<float> elasticities;
+  std::span<const PointerData> inputDataList;
+  std::span<const engine::Vector3> originalPositions;
+  std::span<const float> locks;
+  float deltaTime = 0;
+  float pressForce = 0;
+  float pressDepth = 0;
+  float pressRadiusMin = 0;
+  float pressRadiusMax = 0;
+  float dragForce = 0;
+  float dragRadius = 0;
+  float dragElasticityDistance = 0;
+
+  // Both fall from 1 at t = 0 to 0 at t = 1.
+  static float EaseOut10(float t);
+  static float SmootherStep10(float t);
+
+  void Execute(int i) const;
+};
+
+// Regeneration towards rest, positions following targets, press amount into uv0.z. Per vertex.
+struct ProcessMeshDataJob {
+  std::span<VertexData> vertices;
+  std::span<engine::Vector3> targetPositions;
+  std::span<float> elasticities;
+  std::span<const engine::Vector3> originalPositions;
+  float deltaTime = 0;
+  float regenSpeed = 0;
+  float dragElasticityDistance = 0;  // carried for completeness; the job does not use it
+  float updateSpeed = 0;
+  float pressDepth = 0;
+
+  void Execute(int i) const;
+};
+
+// Face normal of each triangle. Per triangle.
+struct TriangleNormalsJob {
+  std::span<engine::Vector3> triangleNormals;
+  std::span<const int> triangles;
+  std::span<const VertexData> vertices;
+
+  static engine::Vector3 SurfaceNormalFromIndices(int iA, int iB, int iC, std::span<const VertexData> vertices);
+  void Execute(int k) const;
+};
+
+// Vertex normal from the six adjacency slots (a negative slot is empty). Per vertex.
+struct VertexNormalsJob {
+  std::span<VertexData> vertices;
+  std::span<const engine::Vector3> triangleNormals;
+  std::span<const int> vertexTriangles;
+
+  void Execute(int i) const;
+};
+
+// ---- Definitions (inline so that the batch loops can inline them) ----
+
+inline float InputModifyMeshDataJob::EaseOut10(float t) {
+  // The angle is formed in single precision, its sine taken in double; casting the sine back to
+  // float before adding makes the curve exactly 0 at t = 1.
+  float angle = t * -3.1415927f * 0.5f;
+  return 1.0f + static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+
+inline float InputModifyMeshDataJob::SmootherStep10(float t) {
+  return 1.0f - t * t * t * (t * (6.0f * t - 15.0f) + 10.0f);
+}
+
+inline void InputModifyMeshDataJob::Execute(int i) const {
+  engine::Vector3 p = targetPositions[i];
+  float e = elasticities[i];
+  const float lock = locks[i];
+  const float oz = originalPositions[i].z;
+  for (const PointerData& pointer : inputDataList) {
+    const float dx = pointer.position.x - p.x;
+    const float dy = pointer.position.y - p.y;
+    const float dist = std::sqrt(dx * dx + dy * dy);
+    if (dist <= dragRadius) {
+      const float f = EaseOut10(ClampUnit(dist / dragRadius));
+      const engine::Vector2 move = pointer.delta * e * f * dragForce * lock;
+      p.x += move.x;
+      p.y += move.y;
+      e = std::max(0.0f, e - move.Magnitude() / dragElasticityDistance);
+    }
+    if (dist <= pressRadiusMax) {
+      const float zi =
+          oz + lock * SmootherStep10(ClampUnit(dist / pressRadiusMin)) * (pressRadiusMin / pressRadiusMax) * pressDepth;
+      const float zo = oz + lock * SmootherStep10(ClampUnit(dist / pressRadiusMax)) * pressDepth;
+      p.z = std::max(p.z, zi);
+      if (zo > p.z) p.z += (zo - p.z) * deltaTime * pressForce;
+    }
+  }
+  targetPositions[i] = p;
+  elasticities[i] = e;
+}
+
+inline void ProcessMeshDataJob::Execute(int i) const {
+  const float k = deltaTime * regenSpeed;
+  const engine::Vector3 rest = originalPositions[i];
+  engine::Vector3 target = targetPositions[i];
+  target = target + (rest - target) * k;
+  VertexData& v = vertices[i];
+  v.position = v.position + (target - v.position) * deltaTime * updateSpeed;
+  elasticities[i] = std::min(1.0f, elasticities[i] + k);
+  v.uv0.z = ClampUnit(std::fabs(rest.z - v.position.z) / pressDepth);
+  targetPositions[i] = target;
+}
+
+inline engine::Vector3 TriangleNormalsJob::SurfaceNormalFromIndices(int iA, int iB, int iC,
+                                                                    std::span<const VertexData> vertices) {
+  const engine::Vector3 a = vertices[iA].position;
+  const engine::Vector3 c =
+      engine::Vector3::Cross(vertices[iB].position - a, vertices[iC].position - a);
+  const float sq = engine::Vector3::Dot(c, c);
+  return sq > kMinNormalFloat ? c / std::sqrt(sq) : engine::Vector3{};
+}
+
+inline void TriangleNormalsJob::Execute(int k) const {
+  triangleNormals[k] = SurfaceNormalFromIndices(triangles[3 * k], triangles[3 * k + 1], triangles[3 * k + 2], vertices);
+}
+
+inline void VertexNormalsJob::Execute(int i) const {
+  engine::Vector3 sum;
+  const int* slots = &vertexTriangles[6 * i];
+  for (int s = 0; s < 6; ++s) {
+    if (slots[s] >= 0) sum += triangleNormals[slots[s]];
+  }
+  const float sq = engine::Vector3::Dot(sum, sum);
+  vertices[i].normal = sq > kMinNormalFloat ? sum / std::sqrt(sq) : engine::Vector3{};
+}
+
+}  // namespace Blobmesh

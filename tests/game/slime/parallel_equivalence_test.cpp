@@ -1,0 +1,110 @@
+// The parallel jobs must give exactly what the single-threaded run gives. Each element is computed
+// from the same inputs by the same instructions, with no sum or other reduction across elements,
+// so the results are compared bitwise (memcmp), not within a tolerance.
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/slime/decoration_jobs.h"
+#include "game/slime/slime_core.h"
+#include "tests/game/slime/slime_test_support.h"
+
+namespace Blobmesh {
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+template <class A, class B>
+bool BitwiseEqual(const A& a, const B& b) {
+  const auto x = std::as_bytes(std::span(a));
+  const auto y = std::as_bytes(std::span(b));
+  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size()) == 0;
+}
+
+// Random fingers going down, dragging, resting and lifting over a sheet of about 24,000 vertices
+// (well above the size below which the jobs run on the calling thread).
+void Drive(SlimeCore& slime, uint32_t seed, int frames) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> px(-13.0f, 13.0f);
+  std::uniform_real_distribution<float> step(-0.4f, 0.4f);
+  std::uniform_real_distribution<float> dt(0.0f, 0.12f);
+  std::vector<Vector2> fingers(4);
+  std::vector<bool> down(4, false);
+  for (int frame = 0; frame < frames; ++frame) {
+    for (int f = 0; f < 4; ++f) {
+      const int roll = static_cast<int>(rng() % 10);
+      if (!down[f] && roll < 3) {
+        fingers[f] = {px(rng), px(rng)};
+        slime.OnPointerDown(f, fingers[f]);
+        down[f] = true;
+      } else if (down[f] && roll == 0) {
+        slime.OnPointerUp(f);
+        down[f] = false;
+      } else if (down[f] && roll < 7) {
+        fingers[f] += Vector2(step(rng), step(rng));
+        slime.OnDrag(f, fingers[f]);
+      }
+    }
+    if (frame == frames / 2) slime.ToggleRegenerateOverTime();
+    slime.Step(dt(rng), {26.0f, 26.0f});
+  }
+}
+
+TEST(SlimeParallelJobs, MatchTheSingleThreadedRunBitwise) {
+  engine::Log::SetConsole(false);
+  for (uint32_t seed : {1u, 7u, 2024u}) {
+    SlimeCore parallel;
+    SlimeCore single;
+    single.SetJobMode(JobMode::SingleThreaded);
+    for (SlimeCore* s : {&parallel, &single}) {
+      s->Enable();
+      ASSERT_EQ(s->RebuildMesh(true, {26.0f, 26.0f}), SlimeCore::RebuildOutcome::Rebuilt);
+    }
+    ASSERT_GT(parallel.VertexCount(), 20000);
+    Drive(parallel, seed, 90);
+    Drive(single, seed, 90);
+    EXPECT_TRUE(BitwiseEqual(parallel.Vertices(), single.Vertices())) << seed;
+    EXPECT_TRUE(BitwiseEqual(parallel.TargetPositions(), single.TargetPositions())) << seed;
+    EXPECT_TRUE(BitwiseEqual(parallel.Elasticities(), single.Elasticities())) << seed;
+    EXPECT_TRUE(BitwiseEqual(parallel.TriangleNormals(), single.TriangleNormals())) << seed;
+    // The run did deform the sheet.
+    float deepest = 0;
+    for (const VertexData& v : single.Vertices()) deepest = std::max(deepest, v.position.z);
+    EXPECT_GT(deepest, 0.1f) << seed;
+  }
+}
+
+TEST(DecorationParallelJob, MatchesTheSingleThreadedRunBitwise) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::vector<VertexData> vertices(9000);
+  for (VertexData& v : vertices) {
+    v.position = {u(rng) * 5, u(rng) * 5, u(rng)};
+    v.normal = Vector3(u(rng), u(rng), u(rng)).Normalized();
+    v.uv0.z = (u(rng) + 1) / 2;
+  }
+  vertices[3].normal = {};            // zero normal: rotation kept
+  vertices[4].normal = {0, 1, 0};     // parallel to the up hint
+  std::vector<DecorationData> datas(8000);
+  for (DecorationData& d : datas) {
+    d.vertexIndex = static_cast<int>(rng() % vertices.size());
+    d.rotation = {u(rng) * 180, u(rng) * 180, u(rng) * 180};
+  }
+  datas[0].vertexIndex = 3;
+  datas[1].vertexIndex = 4;
+  std::vector<DecorationParticle> a(datas.size());
+  std::vector<DecorationParticle> b(datas.size());
+  for (auto* out : {&a, &b}) {
+    const UpdateParticles job{.particles = *out, .vertices = vertices, .decorationData = datas,
+                              .normalOffset = 0.2f, .pressOffset = 0.1f, .size = 0.3f};
+    ScheduleBatched(job, static_cast<int>(out->size()), kJobBatchSize,
+                    out == &a ? JobMode::Parallel : JobMode::SingleThreaded);
+  }
+  EXPECT_TRUE(BitwiseEqual(a, b));
+}
+
+}  // namespace
+}  // namespace Blobmesh
