@@ -1,0 +1,227 @@
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+#include "services/platform/device_info.h"
+#include "services/platform/messages.h"
+#include "services/platform/network.h"
+#include "services/platform/platform_sandbox.h"
+#include "services/sandbox/sandbox.h"
+#include "services/tasks/data_folder.h"
+#include "services/tasks/main_thread_queue.h"
+
+namespace services::platform {
+namespace {
+
+constexpr std::string_view kTag = "[PlatformMessages] ";
+constexpr const char* kBridgeObject = "AndroidBridge";
+
+struct MessageState {
+  std::mutex mutex;
+  std::map<std::string, std::map<std::string, PlatformMessages::Handler, std::less<>>, std::less<>> receivers;
+  bool openedFromNotification = false;
+  std::string notificationMessage = "notification";
+  bool pushEventAtStart = true;
+  bool overridden = false;
+};
+
+MessageState& Messages() {
+  static MessageState* state = new MessageState();
+  return *state;
+}
+
+void Deliver(const std::string& objectName, const std::string& methodName, const std::string& message) {
+  PlatformMessages::Handler handler;
+  {
+    MessageState& s = Messages();
+    std::lock_guard lock(s.mutex);
+    if (auto object = s.receivers.find(objectName); object != s.receivers.end())
+      if (auto method = object->second.find(methodName); method != object->second.end()) handler = method->second;
+  }
+  if (!handler) {
+    engine::Log::Warning(std::string(kTag) + "No receiver for " + objectName + "." + methodName + ": message dropped");
+    return;
+  }
+  handler(message);
+}
+
+std::atomic<NetworkReachability>& Reachability() {
+  static std::atomic<NetworkReachability> value{NetworkReachability::ReachableViaLocalAreaNetwork};
+  return value;
+}
+
+struct DeviceState {
+  std::mutex mutex;
+  std::string id;
+  std::string overrideId;
+};
+
+DeviceState& Device() {
+  static DeviceState* state = new DeviceState();
+  return *state;
+}
+
+bool IsDeviceId(std::string_view text) {
+  if (text.size() != 32) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+std::string NewDeviceId() {
+  std::random_device device;
+  std::mt19937_64 bits((uint64_t{device()} << 32) ^ device());
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 2; ++i) {
+    uint64_t v = bits() ^ (uint64_t{device()} << 32 | device());
+    for (int n = 0; n < 16; ++n, v >>= 4) id.push_back(kHex[v & 15]);
+  }
+  return id;
+}
+
+constexpr std::string_view kReachabilityNames[] = {"NotReachable", "ReachableViaCarrierDataNetwork",
+                                                   "ReachableViaLocalAreaNetwork"};
+
+}  // namespace
+
+void PlatformMessages::Register(std::string objectName, std::string methodName, Handler handler) {
+  std::lock_guard lock(Messages().mutex);
+  Messages().receivers[std::move(objectName)][std::move(methodName)] = std::move(handler);
+}
+
+void PlatformMessages::Unregister(std::string_view objectName) {
+  std::lock_guard lock(Messages().mutex);
+  if (auto it = Messages().receivers.find(objectName); it != Messages().receivers.end()) Messages().receivers.erase(it);
+}
+
+void PlatformMessages::Unregister(std::string_view objectName, std::string_view methodName) {
+  std::lock_guard lock(Messages().mutex);
+  if (auto it = Messages().receivers.find(objectName); it != Messages().receivers.end())
+    if (auto m = it->second.find(methodName); m != it->second.end()) it->second.erase(m);
+}
+
+bool PlatformMessages::IsRegistered(std::string_view objectName, std::string_view methodName) {
+  std::lock_guard lock(Messages().mutex);
+  auto it = Messages().receivers.find(objectName);
+  return it != Messages().receivers.end() && it->second.find(methodName) != it->second.end();
+}
+
+void PlatformMessages::Send(std::string objectName, std::string methodName, std::string message) {
+  MainThreadQueue::Post([objectName = std::move(objectName), methodName = std::move(methodName),
+                         message = std::move(message)] { Deliver(objectName, methodName, message); });
+}
+
+void PlatformMessages::SendStartupMessages() {
+  bool opened, push;
+  std::string message;
+  {
+    std::lock_guard lock(Messages().mutex);
+    opened = Messages().openedFromNotification;
+    push = Messages().pushEventAtStart;
+    message = Messages().notificationMessage;
+  }
+  if (opened) Send(kBridgeObject, "OnOpenAppByNotiFication", message);
+  if (push) Send(kBridgeObject, "PushEvent");
+}
+
+void PlatformMessages::SetOpenedFromNotification(bool opened, std::string message) {
+  std::lock_guard lock(Messages().mutex);
+  Messages().openedFromNotification = opened;
+  Messages().notificationMessage = std::move(message);
+  Messages().overridden = true;
+}
+
+void PlatformMessages::Reset() {
+  std::lock_guard lock(Messages().mutex);
+  Messages().receivers.clear();
+  Messages().openedFromNotification = false;
+  Messages().notificationMessage = "notification";
+  Messages().pushEventAtStart = true;
+  Messages().overridden = false;
+}
+
+std::string_view ToString(NetworkReachability reachability) {
+  return kReachabilityNames[static_cast<int>(reachability)];
+}
+
+std::optional<NetworkReachability> ParseNetworkReachability(std::string_view name) {
+  for (int i = 0; i < 3; ++i)
+    if (kReachabilityNames[i] == name) return static_cast<NetworkReachability>(i);
+  return std::nullopt;
+}
+
+NetworkReachability Network::InternetReachability() { return Reachability().load(); }
+void Network::SetInternetReachability(NetworkReachability reachability) { Reachability().store(reachability); }
+
+std::string DeviceInfo::DeviceUniqueIdentifier() {
+  DeviceState& s = Device();
+  std::lock_guard lock(s.mutex);
+  if (!s.overrideId.empty()) return s.overrideId;
+  if (!s.id.empty()) return s.id;
+  const std::filesystem::path file = DataFolder::File(FileName);
+  if (file.empty()) {
+    engine::Log::Warning("[DeviceInfo] No data folder: the device id lasts for this run only");
+    s.id = NewDeviceId();
+    return s.id;
+  }
+  if (std::optional<std::string> stored = ReadWholeFile(file)) {
+    if (IsDeviceId(*stored)) {
+      s.id = *stored;
+      return s.id;
+    }
+    engine::Log::Warning("[DeviceInfo] The stored device id is damaged; a new one replaces it");
+  }
+  s.id = NewDeviceId();
+  WriteFileAtomic(file, s.id);
+  return s.id;
+}
+
+void DeviceInfo::SetOverride(std::string id) {
+  std::lock_guard lock(Device().mutex);
+  Device().overrideId = std::move(id);
+}
+
+void DeviceInfo::Reset() {
+  std::lock_guard lock(Device().mutex);
+  Device().id.clear();
+  Device().overrideId.clear();
+}
+
+void ValidatePlatformSection(const nlohmann::json& section, SandboxIssues& issues) {
+  namespace check = sandbox_check;
+  if (!check::Object(section, "", {"reachability", "openedFromNotification", "notificationMessage", "pushEventAtStart", "deviceId"},
+                     issues))
+    return;
+  check::OneOf(section, "", "reachability", {std::begin(kReachabilityNames), std::end(kReachabilityNames)}, issues);
+  check::Bool(section, "", "openedFromNotification", issues);
+  check::String(section, "", "notificationMessage", issues);
+  check::Bool(section, "", "pushEventAtStart", issues);
+  check::String(section, "", "deviceId", issues);
+}
+
+void RegisterPlatformSandbox() { Sandbox::RegisterSection("platform", ValidatePlatformSection); }
+
+void ApplyPlatformSection(const nlohmann::json& section) {
+  const nlohmann::json empty = nlohmann::json::object();
+  const nlohmann::json& s = section.is_object() ? section : empty;
+  Network::SetInternetReachability(ParseNetworkReachability(s.value("reachability", std::string("ReachableViaLocalAreaNetwork")))
+                                       .value_or(NetworkReachability::ReachableViaLocalAreaNetwork));
+  {
+    std::lock_guard lock(Messages().mutex);
+    if (!Messages().overridden) {
+      Messages().openedFromNotification = s.value("openedFromNotification", false);
+      Messages().notificationMessage = s.value("notificationMessage", std::string("notification"));
+    }
+    Messages().pushEventAtStart = s.value("pushEventAtStart", true);
+  }
+  DeviceInfo::SetOverride(s.value("deviceId", std::string()));
+}
+
+void ApplyPlatformSandbox() { ApplyPlatformSection(Sandbox::Section("platform")); }
+
+}  // namespace services::platform
