@@ -170,6 +170,8 @@ void DrawMeshItem(const DrawList& list, const DrawList::Item& item, const Frame&
   ApplyBlend(*mat, false);
   SetCommonUniforms(s, f, false);
   if (!mesh->BindForDraw()) return;
+  // A mesh without vertex colours reads the attribute's current value: make that opaque white.
+  if (!mesh->HasVertexAttribute(VertexAttribute::Color)) glVertexAttrib4f(3, 1, 1, 1, 1);
   GLenum mode = GlTopology(sm.topology);
   auto* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(sm.indexStart) * sizeof(uint32_t));
   if (item.kind == DrawList::Item::Kind::Mesh) {
@@ -188,7 +190,6 @@ void DrawMeshItem(const DrawList& list, const DrawList::Item& item, const Frame&
     }
     return;
   }
-  EnsureShared();
   auto& sh = Shared();
   // Per-instance records: the matrix, then a colour. Re-specified for every draw (orphaning).
   struct Instance {
@@ -400,6 +401,7 @@ void Graphics::Render(const CameraView& view, const DrawList& list, const Render
     return;
   }
 
+  EnsureShared();  // before any mesh binds its vertex array: making these binds another one
   glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
              static_cast<GLsizei>(vp.height));
   glDisable(GL_CULL_FACE);
