@@ -36,9 +36,10 @@ inline std::vector<uint8_t> WavBytes(const std::vector<float>& samples, int rate
     }
   }
   std::vector<uint8_t> out;
+  out.reserve(44 + data.size());
   auto put32 = [&out](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
   auto put16 = [&out](uint16_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
-  auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&out](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i])); };
   tag("RIFF");
   put32(static_cast<uint32_t>(36 + data.size()));
   tag("WAVE");
