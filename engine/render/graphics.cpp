@@ -17,7 +17,7 @@ namespace {
 
 Vector3 g_lightDirection = Vector3{-0.35f, 0.55f, -0.75f}.Normalized();
 Color g_lightColor{1.0f, 0.97f, 0.93f, 1};
-Color g_ambient{0.32f, 0.34f, 0.4f, 1};
+Color g_ambient{0.36f, 0.35f, 0.37f, 1};
 
 // Shared GL objects for instance data, quads and blits; re-made when the device changes.
 struct SharedGl {

@@ -80,32 +80,38 @@ void main() {
   vec2 q = (v_UV0.xy - _Slime_Bounds.xy) / span;
 
   vec3 base = _Color.rgb * texture(_MainTex, v_UV0.xy * _MainTex_ST.xy + _MainTex_ST.zw).rgb;
-  vec3 albedo = Saturate(base, 1.0 + _PressSaturate * press) * (1.0 - _PressDarken * press);
+  // Pressing deepens the colour: a power curve darkens the weaker channels most, so the hue holds
+  // and the saturation grows, then a little overall darkening.
+  vec3 albedo = pow(max(base, vec3(1e-4)), vec3(1.0 + 1.6 * _PressSaturate * press)) * (1.0 - _PressDarken * press);
   albedo *= mix(0.86, 1.06, clamp(q.y, 0.0, 1.0));
 
   vec3 L = normalize(u_LightDir);
   float ndl = dot(N, L);
-  float wrap = clamp((ndl + 0.6) / 1.6, 0.0, 1.0);
-  vec3 diffuse = albedo * (u_Ambient + u_LightColor * wrap * wrap);
+  float wrap = clamp((ndl + 0.8) / 1.8, 0.0, 1.0);
+  vec3 diffuse = albedo * (u_Ambient + u_LightColor * wrap * (0.4 + 0.6 * wrap));
 
-  // Light scattered inside the jelly: strongest where the surface turns away from the light and
-  // down in the dents, tinted towards the jelly's own brighter colour.
-  float scatter = pow(clamp(1.0 - abs(ndl), 0.0, 1.0), 3.0) * 0.35 + press * 0.22;
-  vec3 subsurface = _SubsurfaceColor.rgb * Saturate(base, 1.3) * scatter;
+  // Light scattered inside the jelly: it fills the side turned from the light and the bottom of
+  // the dents with the jelly's own richer colour instead of letting them go grey.
+  vec3 rich = Saturate(base, 1.35);
+  float scatter = (1.0 - wrap) * 0.42 + press * 0.18;
+  vec3 subsurface = _SubsurfaceColor.rgb * rich * scatter;
 
   vec3 H = normalize(L + V);
   float ndh = max(dot(N, H), 0.0);
   float shininess = mix(24.0, 420.0, clamp(_Glossiness, 0.0, 1.0));
-  float spec = pow(ndh, shininess) * 1.4 + pow(ndh, shininess * 0.08) * 0.16;
+  float spec = pow(ndh, shininess) * 1.4 + pow(ndh, shininess * 0.08) * 0.12;
 
   // The studio light reflected in the surface; the normal's tilt shifts it so dents bend it.
   vec2 r = q + N.xy * vec2(0.55, 0.45);
-  float box = SoftBox(r, vec2(0.27, 0.8), vec2(0.13, 0.07), 0.09);
-  float strip = SoftBox(r, vec2(0.8, 0.2), vec2(0.05, 0.12), 0.08) * 0.45;
-  float reflection = (box + strip) * _Reflection * (1.0 - 0.5 * press);
+  vec2 e = (r - vec2(0.3, 0.8)) / vec2(0.2, 0.12);
+  float window = exp(-dot(e, e) * 1.6);
+  vec2 e2 = (r - vec2(0.78, 0.18)) / vec2(0.12, 0.2);
+  float bounce = exp(-dot(e2, e2) * 2.0) * 0.25;
+  float reflection = (window + bounce) * _Reflection * (1.0 - 0.6 * press);
 
+  // A soft rim of lighter jelly where the surface turns away from the eye.
   float fresnel = pow(1.0 - clamp(dot(N, V), 0.0, 1.0), _RimPower);
-  vec3 rim = _RimColor.rgb * fresnel;
+  vec3 rim = mix(rich * 1.25, _RimColor.rgb, 0.5) * fresnel * 0.6;
 
   vec3 colour = diffuse + subsurface + (spec + reflection) * u_LightColor * _ReflectionColor.rgb + rim;
   o_Color = vec4(colour, _Color.a);

@@ -10,6 +10,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/png.h"
+#include "engine/render/preview_scene.h"
 
 namespace engine {
 namespace {
@@ -214,6 +215,41 @@ TEST_F(OffscreenRenderTest, KeptFrameSurvivesPresent) {
   ASSERT_EQ(dev_->LastFramePixels().size(), static_cast<size_t>(kSize * kSize * 4));
   EXPECT_EQ(dev_->LastFramePixels()[0], 255);
   EXPECT_EQ(dev_->LastFramePixels()[1], 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(PreviewSceneTest, DrawsJellyDecorationsAndSpriteWithoutGlErrors) {
+  Log::SetConsole(false);
+  GraphicsOptions o;
+  o.backend = GraphicsBackend::Offscreen;
+  o.width = 108;
+  o.height = 192;
+  ASSERT_TRUE(GraphicsDevice::Initialize(o));
+  Log::ClearEntries();
+  PreviewScene scene(108, 192);
+  scene.Animate(0.5f);
+  scene.Render();
+  const auto& calls = GraphicsDevice::Current()->DrawCalls();
+  ASSERT_EQ(calls.size(), 5u);  // clear, jelly, two decoration kinds, the sprite batch
+  EXPECT_EQ(calls[1].shader, "Squish/Jelly");
+  EXPECT_EQ(calls[2].kind, DrawCallRecord::Kind::MeshInstanced);
+  EXPECT_EQ(calls[3].kind, DrawCallRecord::Kind::MeshInstanced);
+  EXPECT_EQ(calls[4].kind, DrawCallRecord::Kind::Quads);
+  EXPECT_FALSE(Log::Contains("GL error"));
+  EXPECT_FALSE(Log::Contains("failed to compile"));
+  // The sheet fills the view: no pixel is left at the clear colour.
+  Texture2D tex(108, 192);
+  tex.ReadPixels({0, 0, 108, 192}, 0, 0);
+  Color32 clear = Color32::From(scene.ClearColor());
+  int cleared = 0;
+  for (auto c : tex.GetPixels32()) cleared += c == clear;
+  EXPECT_EQ(cleared, 0);
+  GraphicsDevice::Shutdown();
 }
 
 }  // namespace
