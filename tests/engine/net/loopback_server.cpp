@@ -1,0 +1,143 @@
+#include "tests/engine/net/loopback_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace engine::nettest {
+
+TestCertificate TestCertificate::Make() {
+  TestCertificate c;
+  std::string pattern = (std::filesystem::temp_directory_path() / "squish-cert-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    c.error = "mkdtemp failed";
+    return c;
+  }
+  c.folder = pattern;
+  c.cert = c.folder / "cert.pem";
+  c.key = c.folder / "key.pem";
+  const std::string command =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1"
+      " -addext subjectAltName=IP:127.0.0.1 -keyout '" + c.key.string() + "' -out '" + c.cert.string() +
+      "' > '" + (c.folder / "openssl.log").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  c.ok = status == 0 && std::filesystem::exists(c.cert) && std::filesystem::exists(c.key);
+  if (!c.ok) {
+    std::ifstream log(c.folder / "openssl.log");
+    c.error = "openssl failed: " + std::string(std::istreambuf_iterator<char>(log), {});
+  }
+  return c;
+}
+
+LoopbackListener::LoopbackListener(const char* where) : address_(where) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  if (::inet_pton(AF_INET, where, &address.sin_addr) != 1 || (ntohl(address.sin_addr.s_addr) >> 24) != 127) {
+    return;  // loopback only
+  }
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 16) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+}
+
+LoopbackListener::~LoopbackListener() {
+  StopAccepting();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void LoopbackListener::StartAccepting() {
+  thread_ = std::thread([this] {
+    sigset_t pipe;  // a client that hangs up must not end the test program
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    while (!stop_.load()) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0) continue;
+      // Bound every read and write, so a stuck client cannot hold the test.
+      timeval limit{2, 0};
+      ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+      Serve(connection);
+      ::close(connection);
+    }
+  });
+}
+
+void LoopbackListener::StopAccepting() {
+  stop_.store(true);
+  if (thread_.joinable()) thread_.join();
+}
+
+HttpsServer::HttpsServer(const TestCertificate& certificate, std::map<std::string, Response> routes,
+                         const char* address)
+    : LoopbackListener(address), routes_(std::move(routes)) {
+  context_ = SSL_CTX_new(TLS_server_method());
+  if (context_ == nullptr || SSL_CTX_use_certificate_chain_file(context_, certificate.cert.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(context_, certificate.key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  if (Ok()) StartAccepting();
+}
+
+HttpsServer::~HttpsServer() {
+  StopAccepting();
+  if (context_ != nullptr) SSL_CTX_free(context_);
+}
+
+void HttpsServer::Serve(int connection) {
+  SSL* ssl = SSL_new(context_);
+  SSL_set_fd(ssl, connection);
+  if (SSL_accept(ssl) == 1) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+      const int n = SSL_read(ssl, buffer, sizeof buffer);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    ++requests_;
+    // "GET /path HTTP/1.1"
+    const size_t start = request.find(' ');
+    const size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
+    const std::string path = end == std::string::npos ? std::string() : request.substr(start + 1, end - start - 1);
+    Response response{404, "Not Found", "", "no such page"};
+    if (auto it = routes_.find(path); it != routes_.end()) response = it->second;
+    const std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n" +
+                             "Content-Length: " + std::to_string(response.body.size()) + "\r\n" +
+                             "Connection: close\r\n" + response.headers + "\r\n" + response.body;
+    SSL_write(ssl, text.data(), static_cast<int>(text.size()));
+    SSL_shutdown(ssl);
+  }
+  SSL_free(ssl);
+  ERR_clear_error();
+}
+
+int ClosedPort() {
+  struct Probe : LoopbackListener {
+    void Serve(int) override {}
+  };
+  Probe probe;  // bound and listening until the end of this function, then closed
+  return probe.Port();
+}
+
+}  // namespace engine::nettest

@@ -1,0 +1,87 @@
+// Test servers on 127.0.0.1 only: an HTTPS server with a certificate made at test time by the
+// openssl command, and a server that accepts connections and never answers.
+#pragma once
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace engine::nettest {
+
+// A self-signed certificate for IP 127.0.0.1 (no host name), made in a fresh temporary folder.
+struct TestCertificate {
+  std::filesystem::path folder;
+  std::filesystem::path cert;  // also the CA file that trusts it
+  std::filesystem::path key;
+  bool ok = false;
+  std::string error;
+
+  static TestCertificate Make();
+};
+
+// Listens on 127.0.0.1 at a free port. Subclasses serve each accepted connection.
+class LoopbackListener {
+ public:
+  // `address` must be in 127.0.0.0/8.
+  explicit LoopbackListener(const char* address = "127.0.0.1");
+  virtual ~LoopbackListener();
+  int Port() const { return port_; }
+  bool Ok() const { return fd_ >= 0 && port_ > 0; }
+
+ protected:
+  // Runs Serve(connectionFd) for each connection on a thread of its own until destruction.
+  void StartAccepting();
+  void StopAccepting();
+  virtual void Serve(int connection) = 0;
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::string address_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+struct Response {
+  int status = 200;
+  std::string reason = "OK";
+  std::string headers;  // extra header lines, each ending in "\r\n"
+  std::string body;
+};
+
+class HttpsServer : public LoopbackListener {
+ public:
+  // Serves `routes` (path -> response); other paths get 404.
+  HttpsServer(const TestCertificate& certificate, std::map<std::string, Response> routes,
+              const char* address = "127.0.0.1");
+  ~HttpsServer() override;
+  std::string Url(const std::string& path) const {
+    return "https://" + address_ + ":" + std::to_string(Port()) + path;
+  }
+  int Requests() const { return requests_.load(); }
+
+ private:
+  void Serve(int connection) override;
+  SSL_CTX* context_ = nullptr;
+  std::map<std::string, Response> routes_;
+  std::atomic<int> requests_{0};
+};
+
+// Takes connections into its backlog and never reads or answers.
+class SilentServer : public LoopbackListener {
+ public:
+  SilentServer() = default;
+ private:
+  void Serve(int) override {}
+};
+
+// A port on 127.0.0.1 that was free a moment ago and has nothing listening on it.
+int ClosedPort();
+
+}  // namespace engine::nettest
