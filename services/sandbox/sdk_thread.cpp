@@ -120,6 +120,7 @@ struct SdkThread::Core {
     double due;
     uint64_t seq;
     Action action;
+    bool timer;
   };
 
   explicit Core(std::string n) : name(std::move(n)) {}
@@ -230,15 +231,19 @@ SdkThread::~SdkThread() {
   }
 }
 
-void SdkThread::Post(Action action) { PostDelayed(0.0, std::move(action)); }
+void SdkThread::Post(Action action) { Enqueue(0.0, std::move(action), false); }
 
-void SdkThread::PostDelayed(double seconds, Action action) {
+void SdkThread::PostDelayed(double seconds, Action action) { Enqueue(seconds, std::move(action), false); }
+
+void SdkThread::PostTimer(double seconds, Action action) { Enqueue(seconds, std::move(action), true); }
+
+void SdkThread::Enqueue(double seconds, Action action, bool timer) {
   if (!action) return;
   const double due = SdkClock::Now() + std::max(0.0, seconds);
   {
     std::lock_guard lock(core_->mutex);
     if (core_->stop) return;
-    Core::Item item{due, core_->nextSeq++, std::move(action)};
+    Core::Item item{due, core_->nextSeq++, std::move(action), timer};
     auto at = std::upper_bound(core_->items.begin(), core_->items.end(), item,
                                [](const Core::Item& a, const Core::Item& b) { return a.due < b.due; });
     core_->items.insert(at, std::move(item));
@@ -335,7 +340,11 @@ std::optional<double> SdkThread::NextDue() {
   std::optional<double> best;
   for (const auto& c : LiveCores()) {
     std::lock_guard lock(c->mutex);
-    if (!c->items.empty() && (!best || c->items.front().due < *best)) best = c->items.front().due;
+    for (const auto& item : c->items) {
+      if (item.timer) continue;
+      if (!best || item.due < *best) best = item.due;
+      break;  // sorted by due time: the first non-timer is this thread's earliest
+    }
   }
   return best;
 }

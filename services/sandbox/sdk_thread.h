@@ -59,11 +59,15 @@ class SdkThread {
   void Post(Action action);
   // Runs `action` once SdkClock::Now() has moved on by `seconds` (negative counts as 0).
   void PostDelayed(double seconds, Action action);
+  // Like PostDelayed, for a periodic timer (a banner refresh): Pump() does not move the clock on to
+  // reach it, so a timer that re-arms itself never keeps Pump() going. It runs once the clock gets
+  // there by itself (the real clock, or Advance()).
+  void PostTimer(double seconds, Action action);
 
   // Waits until no callback that is due is queued or running. Not from this thread.
   void WaitIdle();
   bool Idle() const;
-  // Queued callbacks, due or not.
+  // Queued callbacks, due or not (timers included).
   size_t Pending() const;
   // Callbacks this thread has run.
   uint64_t Executed() const;
@@ -76,16 +80,18 @@ class SdkThread {
 
   // Waits until every SDK thread is idle and stays so (a callback on one may post to another).
   static void WaitAllIdle();
-  // Runs every pending callback on every SDK thread, delayed ones too, and returns when none is
-  // left. On the manual clock it advances the clock to each next due time; on the real clock it
-  // waits for them. Not from an SDK thread.
+  // Runs every pending callback on every SDK thread, delayed ones too (timers excepted), and returns
+  // when none is left. On the manual clock it advances the clock to each next due time; on the real
+  // clock it waits for them. Not from an SDK thread.
   static void Pump();
-  // The earliest due time among all SDK threads' queued callbacks.
+  // The earliest due time among all SDK threads' queued callbacks, timers excepted.
   static std::optional<double> NextDue();
 
   struct Core;
 
  private:
+  void Enqueue(double seconds, Action action, bool timer);
+
   std::string name_;
   std::shared_ptr<Core> core_;
   std::thread thread_;
