@@ -242,7 +242,10 @@ bool AudioClip::LoadAudioData() {
   pending_ = std::async(std::launch::async, [file = file_, error = pendingError_]() -> std::shared_ptr<const AudioPcm> {
     std::vector<uint8_t> bytes;
     if (!ReadFile(file, bytes, *error)) return nullptr;
-    return DecodeAudio(bytes, *error);
+    auto pcm = DecodeAudio(bytes, *error);
+    // SDL keeps error texts in per-thread storage that it frees only for its own threads.
+    SDL_TLSCleanup();
+    return pcm;
   });
   return true;
 }
