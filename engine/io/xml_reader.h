@@ -85,7 +85,8 @@ class XmlFieldReader {
     if constexpr (std::is_same_v<T, std::string>) {
       out = xml_detail::TextOf(node);
     } else if constexpr (std::is_same_v<T, bool>) {
-      const std::string_view t = xml_detail::Trim(xml_detail::TextOf(node));
+      const std::string text = xml_detail::TextOf(node);
+      const std::string_view t = xml_detail::Trim(text);
       if (t == "true" || t == "1") out = true;
       else if (t == "false" || t == "0") out = false;
       else Fail(node, path, "not a bool: \"" + std::string(t) + "\"");

@@ -167,8 +167,9 @@ TEST_F(WebRequestTest, ResultsReadWhileTheWorkerFinishes) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   // Poll as a routine would, reading everything each time (ThreadSanitizer watches this).
   while (!request->IsDone() && std::chrono::steady_clock::now() < deadline) {
-    const WebRequestResult r = request->Result();
+    // The text first: a result still in progress then proves the text was read before the end.
     const std::string text = request->Text();
+    const WebRequestResult r = request->Result();
     const float progress = request->Progress();
     ASSERT_TRUE(r == WebRequestResult::InProgress || r == WebRequestResult::Success);
     ASSERT_TRUE(progress >= 0.0f && progress <= 1.0f);
