@@ -1,0 +1,280 @@
+#include "services/consent/consent.h"
+
+#include <atomic>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+#include "services/sandbox/sandbox.h"
+#include "services/sandbox/sdk_thread.h"
+#include "services/tasks/data_folder.h"
+
+namespace services::ump {
+namespace {
+
+constexpr const char* kFileName = "consent.json";
+constexpr std::string_view kTag = "[Consent] ";
+constexpr std::string_view kGeographyNames[] = {"Disabled", "EEA", "NotEEA", "RegulatedUSState", "Other"};
+
+// The headless answer: the sandbox's, after its delay, on the library's thread.
+class AutoAnswerPresenter : public ConsentFormPresenter {
+ public:
+  void Present(FormKind, std::function<void(FormAnswer)> answer) override {
+    const ConsentScript script = ConsentLibrary::Script();
+    ConsentLibrary::CallbackThread().PostDelayed(script.formDelay, [answer, a = script.answer] { answer(a); });
+  }
+};
+
+struct ConsentState {
+  std::mutex mutex;
+  bool loaded = false;
+  ConsentScript script;
+  std::shared_ptr<ConsentFormPresenter> presenter = std::make_shared<AutoAnswerPresenter>();
+  ConsentRequestParameters lastParameters;
+  bool regulated = false;  // the region of the last Update asks for consent
+  std::atomic<ConsentStatus> status{ConsentStatus::Unknown};
+  std::atomic<PrivacyOptionsRequirementStatus> privacy{PrivacyOptionsRequirementStatus::Unknown};
+};
+
+ConsentState& State() {
+  static ConsentState* state = new ConsentState();
+  return *state;
+}
+
+bool Allows(ConsentStatus status) { return status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired; }
+
+// Reads the stored consent once per run. Caller holds the mutex.
+void LoadLocked(ConsentState& s) {
+  if (s.loaded) return;
+  s.loaded = true;
+  s.status = ConsentStatus::Unknown;
+  s.privacy = PrivacyOptionsRequirementStatus::Unknown;
+  const std::filesystem::path file = DataFolder::File(kFileName);
+  if (file.empty()) return;
+  std::optional<std::string> text = ReadWholeFile(file);
+  if (!text) return;
+  const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
+  const int status = stored.is_object() ? stored.value("status", -1) : -1;
+  const int privacy = stored.is_object() ? stored.value("privacyOptions", 0) : 0;
+  if (status < 0 || status > 3 || privacy < 0 || privacy > 2) {
+    engine::Log::Warning(std::string(kTag) + "The stored consent is damaged and is ignored");
+    return;
+  }
+  s.status = static_cast<ConsentStatus>(status);
+  s.privacy = static_cast<PrivacyOptionsRequirementStatus>(privacy);
+  s.regulated = s.privacy == PrivacyOptionsRequirementStatus::Required;
+}
+
+ConsentState& Loaded() {
+  ConsentState& s = State();
+  std::lock_guard lock(s.mutex);
+  LoadLocked(s);
+  return s;
+}
+
+// Stores what a later launch should start from: an obtained consent, or the fact that none is
+// needed. A refusal or an unknown status stores nothing.
+void StoreLocked(ConsentState& s) {
+  const std::filesystem::path file = DataFolder::File(kFileName);
+  if (file.empty()) return;
+  const ConsentStatus status = s.status;
+  if (status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired) {
+    nlohmann::json stored{{"status", static_cast<int>(status)}, {"privacyOptions", static_cast<int>(s.privacy.load())}};
+    WriteFileAtomic(file, stored.dump());
+  } else {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+  }
+}
+
+// On the library thread: applies a form's answer.
+void Answer(FormAnswer answer) {
+  ConsentState& s = State();
+  std::lock_guard lock(s.mutex);
+  LoadLocked(s);
+  s.status = answer == FormAnswer::Accept ? ConsentStatus::Obtained : ConsentStatus::Required;
+  StoreLocked(s);
+}
+
+void ShowForm(FormKind kind, FormErrorCallback callback) {
+  const ConsentScript script = ConsentLibrary::Script();
+  if (!script.formError.empty()) {
+    if (callback) callback(FormError(2, script.formError));
+    return;
+  }
+  std::shared_ptr<ConsentFormPresenter> presenter;
+  {
+    std::lock_guard lock(State().mutex);
+    presenter = State().presenter;
+  }
+  // The answer may come from any thread, once; later answers are ignored.
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  presenter->Present(kind, [callback, answered](FormAnswer answer) {
+    if (answered->exchange(true)) return;
+    ConsentLibrary::CallbackThread().Post([callback, answer] {
+      Answer(answer);
+      if (callback) callback(std::nullopt);
+    });
+  });
+}
+
+}  // namespace
+
+std::string_view ToString(ConsentStatus status) {
+  switch (status) {
+    case ConsentStatus::Unknown: return "Unknown";
+    case ConsentStatus::NotRequired: return "NotRequired";
+    case ConsentStatus::Required: return "Required";
+    case ConsentStatus::Obtained: return "Obtained";
+  }
+  return "Unknown";
+}
+
+std::string_view ToString(DebugGeography geography) { return kGeographyNames[static_cast<int>(geography)]; }
+
+std::optional<DebugGeography> ParseDebugGeography(std::string_view name) {
+  for (int i = 0; i < 5; ++i)
+    if (kGeographyNames[i] == name) return static_cast<DebugGeography>(i);
+  return std::nullopt;
+}
+
+void ConsentInformation::Update(const ConsentRequestParameters& parameters, FormErrorCallback callback) {
+  ConsentState& s = Loaded();
+  ConsentScript script;
+  {
+    std::lock_guard lock(s.mutex);
+    s.lastParameters = parameters;
+    script = s.script;
+  }
+  ConsentLibrary::CallbackThread().PostDelayed(script.updateDelay, [parameters, script, callback] {
+    if (!script.updateError.empty()) {
+      if (callback) callback(FormError(1, script.updateError));
+      return;
+    }
+    const DebugGeography debug = parameters.ConsentDebugSettings().DebugGeography();
+    const DebugGeography region = debug != DebugGeography::Disabled ? debug : script.region;
+    const bool regulated = region == DebugGeography::EEA || region == DebugGeography::RegulatedUSState;
+    {
+      ConsentState& st = State();
+      std::lock_guard lock(st.mutex);
+      LoadLocked(st);
+      st.regulated = regulated;
+      st.privacy = regulated ? PrivacyOptionsRequirementStatus::Required : PrivacyOptionsRequirementStatus::NotRequired;
+      if (!regulated) {
+        st.status = ConsentStatus::NotRequired;
+      } else if (st.status != ConsentStatus::Obtained) {
+        st.status = ConsentStatus::Required;
+      }
+      StoreLocked(st);
+    }
+    if (callback) callback(std::nullopt);
+  });
+}
+
+ConsentStatus ConsentInformation::ConsentStatus() { return Loaded().status.load(); }
+
+bool ConsentInformation::CanRequestAds() { return Allows(Loaded().status.load()); }
+
+PrivacyOptionsRequirementStatus ConsentInformation::PrivacyOptionsRequirementStatus() { return Loaded().privacy.load(); }
+
+void ConsentInformation::Reset() {
+  ConsentState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.loaded = true;
+  s.status = ump::ConsentStatus::Unknown;
+  s.privacy = ump::PrivacyOptionsRequirementStatus::Unknown;
+  s.regulated = false;
+  StoreLocked(s);
+}
+
+ConsentRequestParameters ConsentInformation::LastRequestParameters() {
+  std::lock_guard lock(State().mutex);
+  return State().lastParameters;
+}
+
+void ConsentForm::LoadAndShowConsentFormIfRequired(FormErrorCallback callback) {
+  Loaded();
+  ConsentLibrary::CallbackThread().Post([callback] {
+    if (ConsentInformation::ConsentStatus() != ConsentStatus::Required) {
+      if (callback) callback(std::nullopt);  // nothing to ask
+      return;
+    }
+    ShowForm(FormKind::Consent, callback);
+  });
+}
+
+void ConsentForm::ShowPrivacyOptionsForm(FormErrorCallback callback) {
+  Loaded();
+  ConsentLibrary::CallbackThread().Post([callback] {
+    if (ConsentInformation::PrivacyOptionsRequirementStatus() != PrivacyOptionsRequirementStatus::Required) {
+      if (callback) callback(FormError(3, "The privacy options form is not required"));
+      return;
+    }
+    ShowForm(FormKind::PrivacyOptions, callback);
+  });
+}
+
+void ConsentLibrary::SetScript(ConsentScript script) {
+  std::lock_guard lock(State().mutex);
+  State().script = std::move(script);
+}
+
+ConsentScript ConsentLibrary::Script() {
+  std::lock_guard lock(State().mutex);
+  return State().script;
+}
+
+void ConsentLibrary::SetPresenter(std::shared_ptr<ConsentFormPresenter> presenter) {
+  std::lock_guard lock(State().mutex);
+  State().presenter = presenter ? std::move(presenter) : std::make_shared<AutoAnswerPresenter>();
+}
+
+SdkThread& ConsentLibrary::CallbackThread() {
+  static SdkThread* thread = new SdkThread("consent");
+  return *thread;
+}
+
+void ConsentLibrary::Reload() {
+  std::lock_guard lock(State().mutex);
+  State().loaded = false;
+}
+
+void ConsentLibrary::ResetForTests() {
+  CallbackThread().Clear();
+  std::lock_guard lock(State().mutex);
+  State().loaded = false;
+  State().script = ConsentScript();
+  State().presenter = std::make_shared<AutoAnswerPresenter>();
+  State().lastParameters = ConsentRequestParameters();
+}
+
+void ValidateConsentSection(const nlohmann::json& section, SandboxIssues& issues) {
+  namespace check = sandbox_check;
+  if (!check::Object(section, "", {"region", "answer", "updateError", "formError", "updateDelay", "formDelay"}, issues)) return;
+  check::OneOf(section, "", "region", {"EEA", "NotEEA", "RegulatedUSState", "Other"}, issues);
+  check::OneOf(section, "", "answer", {"accept", "refuse"}, issues);
+  check::String(section, "", "updateError", issues);
+  check::String(section, "", "formError", issues);
+  check::Number(section, "", "updateDelay", 0, 3600, issues);
+  check::Number(section, "", "formDelay", 0, 3600, issues);
+}
+
+void RegisterConsentSandbox() { Sandbox::RegisterSection("consent", ValidateConsentSection); }
+
+void ApplyConsentSection(const nlohmann::json& section) {
+  ConsentScript script;
+  if (section.is_object()) {
+    script.region = ParseDebugGeography(section.value("region", std::string("EEA"))).value_or(DebugGeography::EEA);
+    script.answer = section.value("answer", std::string("accept")) == "refuse" ? FormAnswer::Refuse : FormAnswer::Accept;
+    script.updateError = section.value("updateError", std::string());
+    script.formError = section.value("formError", std::string());
+    script.updateDelay = section.value("updateDelay", script.updateDelay);
+    script.formDelay = section.value("formDelay", script.formDelay);
+  }
+  ConsentLibrary::SetScript(std::move(script));
+}
+
+void ApplyConsentSandbox() { ApplyConsentSection(Sandbox::Section("consent")); }
+
+}  // namespace services::ump
