@@ -115,11 +115,12 @@ TEST_F(WebRequestTest, CertificateAndHostChecksAreOn) {
   EXPECT_NE(wrongName->Error().find("127.0.0.2"), std::string::npos) << wrongName->Error();
 
   // A redirect from https down to plain http is refused.
-  HttpsServer downgrade(*certificate_,
-                        {{"/", {302, "Found", "Location: http://127.0.0.1:" + std::to_string(server.Port()) + "/hello\r\n", ""}}});
+  const std::string plainUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/hello";
+  HttpsServer downgrade(*certificate_, {{"/", {302, "Found", "Location: " + plainUrl + "\r\n", ""}}});
   auto refused = Finished(downgrade.Url("/"));
   EXPECT_EQ(refused->Result(), WebRequestResult::ConnectionError) << refused->Error();
-  EXPECT_NE(refused->Error().find("http"), std::string::npos) << refused->Error();
+  // Refused by the redirect rule itself (curl names the protocol), not by a failed plain connection.
+  EXPECT_NE(refused->Error().find("\"http\""), std::string::npos) << refused->Error();
 }
 
 TEST_F(WebRequestTest, NoServerIsAConnectionError) {
