@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/base/log.h"
+#include "engine/core/dispatcher.h"
 
 namespace services::ads {
 namespace {
@@ -89,16 +90,13 @@ int MobileAds::Utils::GetDeviceSafeWidth() { return Device::Metrics().reportedSa
 
 // --- next-frame queue -----------------------------------------------------------------------------
 
-engine::ActionQueue& MobileAdsEventExecutor::Queue() {
-  static engine::ActionQueue* q = new engine::ActionQueue();
-  return *q;
-}
-
 void MobileAdsEventExecutor::ExecuteInUpdate(std::function<void()> action) {
-  if (action) Queue().Post(std::move(action));
+  if (action) engine::NextFrameQueue::Instance().Post(std::move(action));
 }
 
-size_t MobileAdsEventExecutor::Update() { return Queue().Drain(); }
+size_t MobileAdsEventExecutor::Update() { return engine::NextFrameQueue::Instance().Drain(); }
+
+size_t MobileAdsEventExecutor::Pending() { return engine::NextFrameQueue::Instance().Pending(); }
 
 // --- app-state notifier ---------------------------------------------------------------------------
 
@@ -167,7 +165,7 @@ void AdsTesting::Pump() {
     SdkThread::Pump();
     const size_t ran = MobileAdsEventExecutor::Update();
     SdkThread::WaitAllIdle();
-    if (ran == 0 && !SdkThread::NextDue() && MobileAdsEventExecutor::Queue().Pending() == 0) return;
+    if (ran == 0 && !SdkThread::NextDue() && MobileAdsEventExecutor::Pending() == 0) return;
   }
   engine::Log::Error("[Ads] Pump gave up: callbacks keep posting more callbacks");
 }
@@ -177,7 +175,6 @@ void AdsTesting::Reset() {
   SdkThreads::Notifier().Clear();
   SdkThreads::Sdk().WaitIdle();
   SdkThreads::Notifier().WaitIdle();
-  MobileAdsEventExecutor::Queue().Clear();
   AdsSandbox::ClearScripts();
   Device::Reset();
   AdPresentation::SetPresenter(nullptr);

@@ -5,8 +5,8 @@
 //   - every load result and ad event arrives on the SDK thread (SdkThreads::Sdk()), never on the
 //     main thread, including Initialize's completion;
 //   - the application-state notifier raises on a thread of its own (SdkThreads::Notifier());
-//   - MobileAdsEventExecutor::ExecuteInUpdate queues an action for the main thread; the frame loop
-//     runs the queue once a frame with MobileAdsEventExecutor::Update().
+//   - MobileAdsEventExecutor::ExecuteInUpdate queues an action on engine::NextFrameQueue, which the
+//     engine's frame drains on the main thread at the next frame.
 //
 // Tests: SdkThread::SetDeterministic(true), then AdsTesting::Pump() runs every pending callback
 // (on the SDK threads) and the next-frame queue (on the calling thread) until nothing is left.
@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/action_queue.h"
 #include "services/ads/ad_types.h"
 #include "services/ads/ads_sandbox.h"
 #include "services/sandbox/sdk_event.h"
@@ -56,11 +55,12 @@ class MobileAds {
 
 class MobileAdsEventExecutor {
  public:
-  // From any thread: `action` runs on the main thread at the next Update().
+  // From any thread: `action` runs on the main thread at the next frame (engine::NextFrameQueue).
   static void ExecuteInUpdate(std::function<void()> action);
-  // The main thread, once a frame: runs what was queued before the call; returns how many ran.
+  // Runs what was queued before the call, for runs and tests without a frame loop; returns how
+  // many ran. Main thread.
   static size_t Update();
-  static engine::ActionQueue& Queue();
+  static size_t Pending();
 };
 
 // The application going to the background and coming back, raised on the notifier's thread.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -287,7 +288,8 @@ void SdkThread::SetDeterministic(bool on) {
     r.deterministic = on;
   }
   if (on) {
-    SdkClock::SetManual();
+    // A whole-second start keeps sums of binary fractions exact in tests.
+    SdkClock::SetManual(std::ceil(SdkClock::Now()));
   } else {
     SdkClock::SetReal();
   }

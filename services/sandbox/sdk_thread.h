@@ -74,7 +74,8 @@ class SdkThread {
   // Drops every queued callback; a running one finishes.
   void Clear();
 
-  // Deterministic mode: on switches the clock to manual (starting where it is), off back to real.
+  // Deterministic mode: on switches the clock to manual (from the next whole second), off back to
+  // real.
   static void SetDeterministic(bool on);
   static bool Deterministic();
 
