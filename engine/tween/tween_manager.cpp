@@ -8,10 +8,14 @@ namespace engine {
 
 using tween_detail::Core;
 
-TweenManager::~TweenManager() {
+TweenManager::~TweenManager() { Clear(); }
+
+void TweenManager::Clear() {
   // No callbacks at teardown: their captures may already be gone. Handles stay valid (inactive).
   for (auto& core : active_) core->Discard();
   for (auto& core : incoming_) core->Discard();
+  incoming_.clear();
+  if (!updating_) active_.clear();
 }
 
 TweenManager& TweenManager::Instance() {

@@ -81,6 +81,8 @@ class TweenManager {
   int KillTarget(const void* target, bool complete = false);
   int KillId(const TweenId& id, bool complete = false);
   int KillAll(bool complete = false);
+  // Drops every tween without any callback (teardown).
+  void Clear();
 
   bool IsTweening(const void* target) const;
   int ActiveCount() const;
