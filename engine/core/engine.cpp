@@ -622,7 +622,8 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_vie
   auto op = std::make_shared<SceneLoadOperation>();
   op->name_ = std::string(name);
   op->mode_ = mode;
-  op->requestFrame_ = Time::FrameCount();
+  // Asked between frames counts as asked in the coming frame.
+  op->requestFrame_ = Time::FrameCount() + (e.InFrame() ? 0 : 1);
   e.sceneOps_.push_back({op, nullptr, nullptr});
   return op;
 }
