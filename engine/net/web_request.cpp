@@ -249,6 +249,9 @@ void WebRequest::Run() {
            "The response is larger than " + std::to_string(kMaxBodyBytes) + " bytes", status, {});
   } else if (code == CURLE_BAD_CONTENT_ENCODING) {
     Finish(WebRequestResult::DataProcessingError, "Cannot decode the response: " + detail, status, {});
+  } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    // curl words this differently by the phase it was in (connect, TLS, transfer): one prefix for all.
+    Finish(WebRequestResult::ConnectionError, "Request timeout: " + detail, status, {});
   } else if (code != CURLE_OK) {
     Finish(WebRequestResult::ConnectionError, detail, status, {});
   } else if (status >= 400) {

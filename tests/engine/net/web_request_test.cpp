@@ -141,7 +141,7 @@ TEST_F(WebRequestTest, AServerThatNeverAnswersHitsTheTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   auto request = Finished("https://127.0.0.1:" + std::to_string(server.Port()) + "/hello", 0.3);
   EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
-  EXPECT_NE(request->Error().find("imed out"), std::string::npos) << request->Error();
+  EXPECT_EQ(request->Error().rfind("Request timeout", 0), 0u) << request->Error();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
 }
 
