@@ -27,7 +27,11 @@ BannerView::~BannerView() {
   if (!destroyed_.exchange(true)) AdPresentation::Presenter()->BannerDestroyed(id_);
 }
 
-float BannerView::GetWidthInPixels() const { return static_cast<float>(size_.ResolvedWidth()) * Device::Density(); }
+float BannerView::GetWidthInPixels() const {
+  // A full-width banner spans the screen exactly, whatever the rounding of its width in dp.
+  if (size_.Width() == AdSize::FullWidth) return static_cast<float>(Device::Metrics().screenWidth);
+  return static_cast<float>(size_.ResolvedWidth()) * Device::Density();
+}
 
 float BannerView::GetHeightInPixels() const { return static_cast<float>(size_.Height()) * Device::Density(); }
 
