@@ -17,6 +17,33 @@ std::vector<void (*)()>& ShutdownHooks() {
   static std::vector<void (*)()> hooks;
   return hooks;
 }
+
+// SDL video stays up from the first device to the end of the run (restarted only to change the
+// driver), and the GL library stays loaded with it: Mesa's driver loses allocations each time it
+// is unloaded, and reloading it for every device costs time.
+std::string g_videoDriver;
+bool StartVideo(GraphicsBackend backend, const std::string& driver, std::string& error) {
+  std::string want = backend == GraphicsBackend::Offscreen ? "offscreen" : driver;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (want == g_videoDriver) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // The driver has to be picked before the video subsystem starts.
+  if (want.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  else SDL_SetHint(SDL_HINT_VIDEODRIVER, want.c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("SDL video: ") + SDL_GetError();
+    return false;
+  }
+  g_videoDriver = want;
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    error = std::string("OpenGL library: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_videoDriver.clear();
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 namespace detail {
@@ -58,8 +85,6 @@ GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
 
   if (options.backend == GraphicsBackend::Null) return openNull("");
 
-  // The video driver has to be picked before SDL's video subsystem starts.
-  if (options.backend == GraphicsBackend::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   auto fail = [&](std::string message) {
     std::string full = "Graphics: cannot open the " + std::string(ToString(options.backend)) +
                        " backend: " + message;
@@ -67,8 +92,6 @@ GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
     device->context_ = nullptr;
     if (device->window_) SDL_DestroyWindow(device->window_);
     device->window_ = nullptr;
-    if (device->sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    device->sdlVideo_ = false;
     if (options.fallbackToNull) {
       Log::Warning(full + " (using the null backend)");
       return openNull(full);
@@ -80,8 +103,7 @@ GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
     return result;
   };
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL video: ") + SDL_GetError());
-  device->sdlVideo_ = true;
+  if (std::string why; !StartVideo(options.backend, options.videoDriver, why)) return fail(why);
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -122,7 +144,6 @@ GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
 GraphicsDevice::~GraphicsDevice() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
-  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void GraphicsDevice::Shutdown() {

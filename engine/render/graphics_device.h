@@ -30,6 +30,9 @@ struct GraphicsOptions {
   int height = 960;
   std::string title = "Squish";
   bool vsync = true;
+  // Window backend: an SDL video driver to use instead of SDL's own choice (e.g. "x11"). SDL's
+  // "dummy" driver has no GL at all, which is how the failure path is tested.
+  std::string videoDriver;
   // When the GL context cannot be made, fall back to the null backend instead of failing.
   bool fallbackToNull = false;
 };
@@ -109,7 +112,6 @@ class GraphicsDevice {
   GraphicsBackend backend_ = GraphicsBackend::Null;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
-  bool sdlVideo_ = false;
   int pixelWidth_ = 0, pixelHeight_ = 0, windowWidth_ = 0, windowHeight_ = 0;
   uint64_t frameIndex_ = 0;
   bool keepLastFrame_ = false;

@@ -254,3 +254,70 @@ TEST(PreviewSceneTest, DrawsJellyDecorationsAndSpriteWithoutGlErrors) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(GraphicsDeviceTest, ContextFailureIsAClearErrorOrTheNullBackendWhenAskedFor) {
+  Log::SetConsole(false);
+  Log::ClearEntries();
+  GraphicsOptions o;
+  o.backend = GraphicsBackend::Window;
+  o.videoDriver = "dummy";  // SDL's driver without GL
+  auto failed = GraphicsDevice::Initialize(o);
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.error.find("cannot open the window backend"), std::string::npos) << failed.error;
+  EXPECT_EQ(GraphicsDevice::Current(), nullptr);
+  EXPECT_TRUE(Log::Contains("cannot open the window backend", LogLevel::Error));
+
+  o.fallbackToNull = true;
+  auto fallback = GraphicsDevice::Initialize(o);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback.backend, GraphicsBackend::Null);
+  EXPECT_FALSE(fallback.error.empty());
+  ASSERT_NE(GraphicsDevice::Current(), nullptr);
+  EXPECT_FALSE(GraphicsDevice::HasGL());
+  EXPECT_EQ(GraphicsDevice::Current()->PixelWidth(), 540);
+
+  // A device of another kind opens after the failure.
+  o = {};
+  o.backend = GraphicsBackend::Offscreen;
+  o.width = 8;
+  o.height = 8;
+  auto again = GraphicsDevice::Initialize(o);
+  EXPECT_TRUE(again) << again.error;
+  EXPECT_TRUE(GraphicsDevice::HasGL());
+  GraphicsDevice::Shutdown();
+  EXPECT_EQ(GraphicsDevice::Current(), nullptr);
+}
+
+TEST(GraphicsDeviceTest, GpuObjectsOfAClosedDeviceAreRemadeNotReused) {
+  Log::SetConsole(false);
+  Log::ClearEntries();
+  GraphicsOptions o;
+  o.backend = GraphicsBackend::Offscreen;
+  o.width = 16;
+  o.height = 16;
+  auto quad = primitives::Quad(2, 2);
+  auto mat = std::make_shared<Material>("Squish/Unlit");
+  CameraView view;
+  view.SetOrthographic(true);
+  view.SetOrthographicSize(1);
+  view.SetPosition({0, 0, -1});
+  view.SetPixelRect({0, 0, 16, 16});
+  for (Color c : {Color::Red(), Color::Green()}) {
+    ASSERT_TRUE(GraphicsDevice::Initialize(o));
+    mat->SetColor(c);
+    DrawList list;
+    list.DrawMesh(quad.get(), 0, mat.get(), Matrix4x4::Identity());
+    Graphics::Render(view, list, {nullptr, ClearFlags::SolidColor, Color::Black()});
+    Texture2D tex(16, 16);
+    tex.ReadPixels({0, 0, 16, 16}, 0, 0);
+    EXPECT_EQ(Color32::From(tex.GetPixel(8, 8)), Color32::From(c));
+    GraphicsDevice::Shutdown();
+  }
+  EXPECT_FALSE(Log::Contains("GL error"));
+}
+
+}  // namespace
+}  // namespace engine
