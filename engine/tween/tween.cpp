@@ -48,6 +48,7 @@ void Core::Invoke(const std::function<void()>& fn) {
 
 void Core::Advance(double dt) {
   if (killed || paused) return;
+  if (!(dt > 0.0)) dt = 0.0;  // a negative or NaN delta never runs a tween backwards
   Busy busy(*this);
   if (!TargetAlive()) {
     KillSilently();

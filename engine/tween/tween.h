@@ -186,6 +186,7 @@ class Tween {
   bool Empty() const { return core_ == nullptr; }
   // Not yet completed or killed (waiting, in its delay, playing or paused).
   bool IsActive() const { return core_ && !core_->killed; }
+  // Active and not paused (a tween in its delay is playing).
   bool IsPlaying() const { return IsActive() && !core_->paused; }
   bool IsComplete() const { return core_ && core_->completed; }
   // Time into the cycles (without the delay).
