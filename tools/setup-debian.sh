@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev
   libgl1-mesa-dri libegl-mesa0 libgl-dev
-  libtbb-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libpng-dev zlib1g-dev
+  libtbb-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates
   xvfb xauth
