@@ -7,16 +7,19 @@
 //   }
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <nlohmann/json_fwd.hpp>
+
+namespace services {
+class SandboxIssues;
+}
 
 namespace services::firebase {
 
-// Problems of a section, each naming "analytics.<field>"; empty when it is sound.
-std::vector<std::string> ValidateAnalyticsSection(const nlohmann::json& section);
-// Applies a sound section (call ValidateAnalyticsSection first); missing fields take defaults.
+void ValidateAnalyticsSection(const nlohmann::json& section, SandboxIssues& issues);
+// Registers the validator with the sandbox loader (before the file is loaded).
+void RegisterAnalyticsSandbox();
+// Applies a section (missing fields take defaults); ApplyAnalyticsSandbox() applies the loaded one.
 void ApplyAnalyticsSection(const nlohmann::json& section);
+void ApplyAnalyticsSandbox();
 
 }  // namespace services::firebase

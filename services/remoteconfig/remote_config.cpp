@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "services/sandbox/sandbox.h"
 
 namespace services::firebase::remoteconfig {
 namespace {
@@ -245,38 +246,27 @@ void FirebaseRemoteConfig::Reset() {
   s.script = ServerScript();
 }
 
-namespace {
-
-const char* const kOutcomes[] = {"success", "error", "throttled", "invalid", "pending"};
-
-}  // namespace
-
-std::vector<std::string> ValidateRemoteConfigSection(const nlohmann::json& section) {
-  std::vector<std::string> problems;
-  if (section.is_null()) return problems;
-  if (!section.is_object()) return {"remoteConfig: must be an object"};
-  for (const auto& [key, value] : section.items()) {
-    if (key == "fetchOutcome") {
-      const bool known = value.is_string() &&
-                         std::any_of(std::begin(kOutcomes), std::end(kOutcomes), [&](const char* o) { return value == o; });
-      if (!known) problems.push_back("remoteConfig.fetchOutcome: must be success, error, throttled, invalid or pending");
-    } else if (key == "fetchDelay" || key == "activateDelay" || key == "throttleSeconds") {
-      if (!value.is_number() || value.get<double>() < 0)
-        problems.push_back("remoteConfig." + key + ": must be a number of seconds, 0 or more");
-    } else if (key == "values") {
-      if (!value.is_object()) {
-        problems.push_back("remoteConfig.values: must be an object of key: value");
-        continue;
-      }
-      for (const auto& [name, v] : value.items())
-        if (!v.is_boolean() && !v.is_number() && !v.is_string())
-          problems.push_back("remoteConfig.values." + name + ": must be a boolean, a number or text");
-    } else {
-      problems.push_back("remoteConfig." + key + ": unknown field");
-    }
+void ValidateRemoteConfigSection(const nlohmann::json& section, SandboxIssues& issues) {
+  namespace check = sandbox_check;
+  if (!check::Object(section, "", {"fetchOutcome", "fetchDelay", "activateDelay", "throttleSeconds", "values"}, issues)) return;
+  check::OneOf(section, "", "fetchOutcome", {"success", "error", "throttled", "invalid", "pending"}, issues);
+  check::Number(section, "", "fetchDelay", 0, 3600, issues);
+  check::Number(section, "", "activateDelay", 0, 3600, issues);
+  check::Number(section, "", "throttleSeconds", 0, 1e9, issues);
+  auto values = section.find("values");
+  if (values == section.end()) return;
+  if (!values->is_object()) {
+    issues.Error("values", "must be an object of key: value");
+    return;
   }
-  return problems;
+  for (const auto& [name, v] : values->items())
+    if (!v.is_boolean() && !v.is_number() && !v.is_string())
+      issues.Error(check::Join("values", name), "must be a boolean, a number or text");
 }
+
+void RegisterRemoteConfigSandbox() { Sandbox::RegisterSection("remoteConfig", ValidateRemoteConfigSection); }
+
+void ApplyRemoteConfigSandbox() { ApplyRemoteConfigSection(Sandbox::Section("remoteConfig")); }
 
 void ApplyRemoteConfigSection(const nlohmann::json& section) {
   ServerScript script;

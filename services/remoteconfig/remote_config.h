@@ -21,6 +21,10 @@
 #include "services/tasks/clock.h"
 #include "services/tasks/task.h"
 
+namespace services {
+class SandboxIssues;
+}
+
 namespace services::firebase::remoteconfig {
 
 enum class LastFetchStatus { Success, Failure, Pending };
@@ -130,7 +134,9 @@ class FirebaseRemoteConfig {
 //   }
 //
 // Values may be booleans, numbers or text.
-std::vector<std::string> ValidateRemoteConfigSection(const nlohmann::json& section);
+void ValidateRemoteConfigSection(const nlohmann::json& section, SandboxIssues& issues);
+void RegisterRemoteConfigSandbox();
 void ApplyRemoteConfigSection(const nlohmann::json& section);
+void ApplyRemoteConfigSandbox();
 
 }  // namespace services::firebase::remoteconfig

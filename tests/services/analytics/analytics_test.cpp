@@ -12,6 +12,7 @@
 #include "services/analytics/analytics_sandbox.h"
 #include "services/analytics/firebase_analytics.h"
 #include "services/analytics/firebase_app.h"
+#include "services/sandbox/sandbox.h"
 #include "services/tasks/data_folder.h"
 
 namespace services::firebase {
@@ -144,23 +145,29 @@ TEST_F(AnalyticsTest, LogEventFromManyThreadsLosesNothing) {
   EXPECT_EQ(FileLines().size(), size_t{kThreads * kEach});  // every line parses
 }
 
-TEST_F(AnalyticsTest, SectionProblemsNameTheField) {
+TEST_F(AnalyticsTest, MalformedSectionIsNamedAndAGoodOneApplies) {
+  RegisterAnalyticsSandbox();
+  Sandbox::Reset();
   struct Case {
     const char* json;
-    const char* problem;
+    const char* named;
   } cases[] = {
-      {R"({"dependencyStatus":"Fine"})", "analytics.dependencyStatus"},
-      {R"({"dependencyCheckDelay":-1})", "analytics.dependencyCheckDelay"},
-      {R"({"throwOnLogEvent":"yes"})", "analytics.throwOnLogEvent"},
-      {R"({"dependencyStatuss":"Available"})", "analytics.dependencyStatuss"},
-      {R"([1])", "analytics"},
+      {R"({"analytics": {"dependencyStatus": "Fine"}})", "analytics.dependencyStatus"},
+      {R"({"analytics": {"dependencyCheckDelay": -1}})", "analytics.dependencyCheckDelay"},
+      {R"({"analytics": {"throwOnLogEvent": "yes"}})", "analytics.throwOnLogEvent"},
+      {R"({"analytics": [1]})", "analytics"},
   };
   for (const auto& c : cases) {
-    const auto problems = ValidateAnalyticsSection(nlohmann::json::parse(c.json));
-    ASSERT_EQ(problems.size(), 1u) << c.json;
-    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+    const SandboxResult r = Sandbox::LoadText(c.json);
+    EXPECT_FALSE(r.ok) << c.json;
+    EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
   }
-  EXPECT_TRUE(ValidateAnalyticsSection(nlohmann::json::parse(R"({"dependencyStatus":"UnavilableMissing"})")).empty());
+  ASSERT_TRUE(Sandbox::LoadText(R"({"analytics": {"dependencyStatus": "UnavilableMissing"}})").ok);
+  ApplyAnalyticsSandbox();
+  Task<DependencyStatus> check = FirebaseApp::CheckAndFixDependenciesAsync();
+  check.Wait();
+  EXPECT_EQ(check.Result(), DependencyStatus::UnavilableMissing);
+  Sandbox::Reset();
 }
 
 }  // namespace

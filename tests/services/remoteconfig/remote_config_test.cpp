@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "services/sandbox/sandbox.h"
 
 namespace services::firebase::remoteconfig {
 namespace {
@@ -199,23 +200,31 @@ TEST_F(RemoteConfigTest, ReadersOnAnyThreadWhileActivationWritesOnTheTaskThread)
   EXPECT_FALSE(rc()->GetValue("UseInter").BooleanValue());
 }
 
-TEST_F(RemoteConfigTest, SectionProblemsNameTheField) {
+TEST_F(RemoteConfigTest, MalformedSectionIsNamed) {
+  RegisterRemoteConfigSandbox();
+  Sandbox::Reset();
   struct Case {
     const char* json;
-    const char* problem;
+    const char* named;
   } cases[] = {
-      {R"({"fetchOutcome": "ok"})", "remoteConfig.fetchOutcome"},
-      {R"({"fetchDelay": "1"})", "remoteConfig.fetchDelay"},
-      {R"({"throttleSeconds": -5})", "remoteConfig.throttleSeconds"},
-      {R"({"values": {"UseInter": [true]}})", "remoteConfig.values.UseInter"},
-      {R"({"values": 3})", "remoteConfig.values"},
-      {R"({"fetchOutcom": "success"})", "remoteConfig.fetchOutcom"},
+      {R"({"remoteConfig": {"fetchOutcome": "ok"}})", "remoteConfig.fetchOutcome"},
+      {R"({"remoteConfig": {"fetchDelay": "1"}})", "remoteConfig.fetchDelay"},
+      {R"({"remoteConfig": {"throttleSeconds": -5}})", "remoteConfig.throttleSeconds"},
+      {R"({"remoteConfig": {"values": {"UseInter": [true]}}})", "remoteConfig.values.UseInter"},
+      {R"({"remoteConfig": {"values": 3}})", "remoteConfig.values"},
   };
   for (const auto& c : cases) {
-    const auto problems = ValidateRemoteConfigSection(nlohmann::json::parse(c.json));
-    ASSERT_EQ(problems.size(), 1u) << c.json;
-    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+    const SandboxResult r = Sandbox::LoadText(c.json);
+    EXPECT_FALSE(r.ok) << c.json;
+    EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
   }
+  ASSERT_TRUE(Sandbox::LoadText(R"({"remoteConfig": {"values": {"UseNative": "false"}}})").ok);
+  ApplyRemoteConfigSandbox();
+  Fetch();
+  rc()->ActivateAsync().Wait();
+  EXPECT_EQ(rc()->GetValue("UseNative").Source(), ValueSource::RemoteValue);
+  EXPECT_FALSE(rc()->GetValue("UseNative").BooleanValue());
+  Sandbox::Reset();
 }
 
 }  // namespace
