@@ -62,7 +62,8 @@ class TweenManager {
   // the last step writes `endDegrees` as given.
   Tween ToAngles(Getter<Vector3> getter, Setter<Vector3> setter, Vector3 endDegrees, float duration);
   Sequence NewSequence();
-  // Calls `call` once after `delay` seconds (of scaled time unless SetUpdate(true)).
+  // Calls `call` once after `delay` seconds (of scaled time unless SetUpdate(true)). The call is the
+  // tween's OnComplete: Kill(true) runs it now, Kill() drops it.
   Tween DelayedCall(float delay, std::function<void()> call);
   // Shakes a value around where it is when the shake starts and ends exactly there. `strength` is the
   // largest offset per axis; vibrato the swings per second; randomness (0 to 180 degrees) how far each

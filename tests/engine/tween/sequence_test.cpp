@@ -236,6 +236,28 @@ TEST_F(SequenceTest, NestedSequencesPlayInside) {
   EXPECT_EQ(value, 0.0f);
 }
 
+// A yoyo plays its nested sequence backwards: each tween goes back to the value it started from.
+TEST_F(SequenceTest, YoyoPlaysANestedSequenceBackwards) {
+  for (LoopType type : {LoopType::Yoyo, LoopType::Restart}) {
+    SCOPED_TRACE(type == LoopType::Yoyo ? "yoyo" : "restart");
+    value = 0.0f;
+    Sequence inner = tweens.NewSequence().Append(Part("A", 1.0f, 0.5f)).Append(Part("B", 2.0f, 0.5f));
+    tweens.NewSequence().Append(inner).SetLoops(2, type);
+    std::vector<float> trace;
+    for (int i = 0; i < 9; ++i) {
+      tweens.Update(0.25f, 0.25f);
+      trace.push_back(value);
+    }
+    if (type == LoopType::Yoyo) {
+      EXPECT_EQ(trace, (std::vector<float>{0.5f, 1.0f, 1.5f, 2.0f, 1.5f, 1.0f, 0.5f, 0.0f, 0.0f}));
+    } else {
+      // At 1 s the second cycle has begun: rewound to the start.
+      EXPECT_EQ(trace, (std::vector<float>{0.5f, 1.0f, 1.5f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.0f}));
+    }
+    EXPECT_EQ(tweens.ActiveCount(), 0);
+  }
+}
+
 TEST_F(SequenceTest, EmptySequenceCompletesOnItsFirstPassAndDelaysCount) {
   Sequence empty = tweens.NewSequence().OnComplete(Note("empty"));
   Sequence delayed = tweens.NewSequence().AppendCallback(Note("delayed")).SetDelay(0.5f).SetUpdate(true);
