@@ -208,6 +208,24 @@ TEST_F(OffscreenRenderTest, SpritesBatchAndBlendInScreenSpace) {
   EXPECT_EQ(dev_->DrawCalls().back().instanceCount, 2);
 }
 
+TEST_F(OffscreenRenderTest, TextGlyphsFromAlphaTexturesTakeTheVertexColour) {
+  // A 2 x 1 glyph atlas: a solid glyph texel and an empty one.
+  Texture2D atlas(2, 1, TextureFormat::Alpha8);
+  atlas.SetPixel(0, 0, Color(0, 0, 0, 1));
+  atlas.SetPixel(1, 0, Color(0, 0, 0, 0));
+  atlas.SetFilterMode(FilterMode::Point);
+  auto text = std::make_shared<Material>("Squish/Text");
+  const Color ink(1, 0.5f, 0, 1);
+  SpriteVertex q[4] = {{{0, 0, 0}, ink, {0, 0}}, {{0, 64, 0}, ink, {0, 1}}, {{64, 64, 0}, ink, {1, 1}},
+                       {{64, 0, 0}, ink, {1, 0}}};
+  DrawList list;
+  list.DrawQuads(q, &atlas, text.get(), true);
+  Graphics::Render(view_, list, {nullptr, ClearFlags::SolidColor, Color::Black()});
+  auto px = ReadBack();
+  EXPECT_EQ(At(px, 16, 32), (Color32{255, 128, 0, 255}));
+  EXPECT_EQ(At(px, 48, 32), (Color32{0, 0, 0, 255}));
+}
+
 TEST_F(OffscreenRenderTest, KeptFrameSurvivesPresent) {
   dev_->SetKeepLastFrame(true);
   Graphics::ClearTarget(nullptr, Color(1, 0, 0, 1));
