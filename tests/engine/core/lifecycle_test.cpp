@@ -245,8 +245,7 @@ TEST_F(EngineTest, FrameLoopLogsAMissingReferenceAndGoesOn) {
 TEST_F(EngineTest, DestroyEdgeCases) {
   GameObject* go = GameObject::Create("x");
   GameObject* child = GameObject::Create("child", go->GetTransform());
-  auto* counter = child->AddComponent<Counter>();
-  Ref<Counter> ref(counter);
+  Ref<Recorder> ref(child->AddComponent<Recorder>(&journal_));
   Destroy(go);
   Destroy(go);  // twice: once
   Destroy(nullptr);
@@ -254,7 +253,8 @@ TEST_F(EngineTest, DestroyEdgeCases) {
   EXPECT_TRUE(Log::Contains("Transform cannot be destroyed", LogLevel::Error));
   size_t before = engine_->GameObjectCount();
   Step(1);
-  EXPECT_EQ(counter->updates, 0) << "a child of an object destroyed this frame gets no more hooks";
+  // A child of an object destroyed this frame gets no more frame hooks, only its teardown.
+  EXPECT_THAT(journal_, ElementsAre("child.Awake", "child.OnEnable", "child.OnDisable", "child.OnDestroy"));
   EXPECT_FALSE(ref);
   EXPECT_EQ(engine_->GameObjectCount(), before - 2);
 }

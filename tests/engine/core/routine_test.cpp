@@ -194,6 +194,8 @@ TEST_P(RoutineStops, OwnerStateDecides) {
     EXPECT_EQ(count, 5);
     EXPECT_FALSE(gone);
   }
+  parent->SetActive(false);  // the locals the routine points at end with this test
+  EXPECT_TRUE(gone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,6 +254,7 @@ TEST_F(EngineTest, ExceptionInAStepEndsThatRoutineOnly) {
   host->StartCoroutine(ParentOfThrower(&childSteps, &parentResumed));
   Step(1);
   EXPECT_TRUE(parentResumed) << "a parent waiting on a failed child goes on";
+  host->StopAllCoroutines();
 }
 
 Routine CountSteps(int* steps) {

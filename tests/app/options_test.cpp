@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace app {
+namespace {
+
+struct GoodCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool headless;
+  int64_t frames;
+  std::string dataDir;
+  std::string scene;
+  bool help;
+};
+
+class GoodOptions : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodOptions, Parse) {
+  const GoodCase& c = GetParam();
+  ParseResult r = ParseOptions(c.args);
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(r.options.headless, c.headless);
+  EXPECT_EQ(r.options.frames, c.frames);
+  EXPECT_EQ(r.options.dataDir, std::filesystem::path(c.dataDir));
+  EXPECT_EQ(r.options.scene, c.scene);
+  EXPECT_EQ(r.options.help, c.help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, GoodOptions,
+    ::testing::Values(
+        GoodCase{"Defaults", {}, false, -1, "", "Placeholder", false},
+        GoodCase{"All", {"--headless", "--frames", "30", "--data-dir", "/tmp/x", "--scene", "HomeScene"}, true, 30, "/tmp/x", "HomeScene", false},
+        GoodCase{"InlineValues", {"--frames=5", "--scene=Blobmesh", "--data-dir=rel/dir"}, false, 5, "rel/dir", "Blobmesh", false},
+        GoodCase{"Help", {"--help"}, false, -1, "", "Placeholder", true},
+        GoodCase{"LastOneWins", {"--scene", "A", "--scene", "B"}, false, -1, "", "B", false}),
+    [](const ::testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.name); });
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* error;
+};
+
+class BadOptions : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptions, FailWithAClearMessage) {
+  ParseResult r = ParseOptions(GetParam().args);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_EQ(r.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, BadOptions,
+    ::testing::Values(
+        BadCase{"Unknown", {"--fullscreen"}, "unknown option '--fullscreen'"},
+        BadCase{"UnknownWithValue", {"--speed=3"}, "unknown option '--speed'"},
+        BadCase{"Positional", {"scene"}, "unexpected argument 'scene'"},
+        BadCase{"MissingValue", {"--frames"}, "option '--frames' needs a value"},
+        BadCase{"NotANumber", {"--frames", "ten"}, "option '--frames' needs a whole number of at least 1, not 'ten'"},
+        BadCase{"TrailingJunk", {"--frames", "10x"}, "option '--frames' needs a whole number of at least 1, not '10x'"},
+        BadCase{"Zero", {"--frames=0"}, "option '--frames' needs a whole number of at least 1, not '0'"},
+        BadCase{"Negative", {"--frames", "-3"}, "option '--frames' needs a whole number of at least 1, not '-3'"},
+        BadCase{"EmptyScene", {"--scene="}, "option '--scene' needs a scene name"},
+        BadCase{"FlagWithValue", {"--headless=yes"}, "option '--headless' takes no value"}),
+    [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
+
+TEST(Usage, NamesEveryOption) {
+  std::string u = UsageText("squish");
+  for (const char* o : {"--headless", "--frames", "--data-dir", "--scene", "--help"}) {
+    EXPECT_NE(u.find(o), std::string::npos) << o;
+  }
+}
+
+}  // namespace
+}  // namespace app
