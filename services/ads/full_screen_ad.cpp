@@ -126,7 +126,13 @@ void FullScreenAd::ShowInternal(std::function<void(Reward)> onReward) {
     self->OnAdImpressionRecorded.Raise();
     if (self->outcome_.paid) self->OnAdPaid.Raise(self->outcome_.PaidValue());
     auto session = std::make_shared<Session>(self, self->outcome_, onReward);
-    if (AdPresentation::Presenter()->ShowFullScreen(session)) return;
+    bool drawn = false;
+    try {
+      drawn = AdPresentation::Presenter()->ShowFullScreen(session);
+    } catch (const std::exception& e) {
+      engine::Log::Exception(e);  // a broken presenter must not leave the ad open for ever
+    }
+    if (drawn) return;
     // Nothing draws it: the video plays for showDuration, then grants its reward and closes.
     SdkThreads::Sdk().PostDelayed(self->outcome_.showDuration, [session] {
       session->Complete();

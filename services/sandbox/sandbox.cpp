@@ -243,6 +243,28 @@ SandboxResult Sandbox::LoadText(std::string_view text, std::string_view origin) 
   return Install(std::move(parsed), origin);
 }
 
+SandboxResult Sandbox::LoadStartup(const std::filesystem::path& folder, const std::filesystem::path& chosen) {
+  if (!chosen.empty()) return LoadFile(chosen);
+  SandboxResult result = LoadFile(folder / "sandbox.json");
+  if (!result) return result;
+  std::vector<std::filesystem::path> extras;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const auto& p = entry.path();
+    if (entry.is_regular_file() && p.extension() == ".json" && p.filename() != "sandbox.json") extras.push_back(p);
+  }
+  std::sort(extras.begin(), extras.end());
+  for (const auto& p : extras) {
+    SandboxResult more = MergeFile(p);
+    result.warnings.insert(result.warnings.end(), more.warnings.begin(), more.warnings.end());
+    if (!more) {
+      more.warnings = result.warnings;
+      return more;
+    }
+  }
+  return result;
+}
+
 SandboxResult Sandbox::MergeFile(const std::filesystem::path& path) {
   auto text = ReadFile(path);
   if (!text) return Fail(path.string() + ": cannot be read");

@@ -102,6 +102,10 @@ class Sandbox {
   // Replaces the document with the file's / the text's. `origin` names the text in messages.
   static SandboxResult LoadFile(const std::filesystem::path& path);
   static SandboxResult LoadText(std::string_view json, std::string_view origin = "sandbox");
+  // What a run loads at start: `chosen` alone when given (--sandbox FILE); otherwise
+  // `folder`/sandbox.json, then every other *.json in `folder` merged over it in name order (so
+  // each stand-in may keep its defaults in a file of its own). The program stops on an error.
+  static SandboxResult LoadStartup(const std::filesystem::path& folder, const std::filesystem::path& chosen = {});
   // Merges another document over the current one; the merged result is validated as a whole.
   static SandboxResult MergeFile(const std::filesystem::path& path);
   static SandboxResult MergeText(std::string_view json, std::string_view origin = "sandbox");

@@ -152,3 +152,52 @@ TEST_F(SandboxTest, FilesAreReadAndAMissingFileIsAnError) {
 
 }  // namespace
 }  // namespace services
+
+namespace services {
+namespace {
+
+class SandboxStartupTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / "squish_sandbox_startup";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    SandboxTest::TearDown();
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SandboxStartupTest, TheDefaultFileAndItsSiblingsMergeInNameOrder) {
+  Write("sandbox.json", R"({"demo": {"delay": 1, "mode": "fast"}})");
+  Write("b.json", R"({"demo": {"delay": 3}})");
+  Write("a.json", R"({"demo": {"delay": 2, "fill": true}})");
+  Write("notes.txt", "not json, not read");
+  SandboxResult r = Sandbox::LoadStartup(dir_);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Sandbox::Section("demo").at("delay"), 3);  // b.json came last
+  EXPECT_EQ(Sandbox::Section("demo").at("fill"), true);
+  EXPECT_EQ(Sandbox::Section("demo").at("mode"), "fast");
+}
+
+TEST_F(SandboxStartupTest, AChosenFileIsLoadedAloneAndABadSiblingStopsTheStart) {
+  Write("sandbox.json", R"({"demo": {"delay": 1}})");
+  Write("extra.json", R"({"demo": {"delay": "soon"}})");
+  SandboxResult bad = Sandbox::LoadStartup(dir_);
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("demo.delay"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("extra.json"), std::string::npos) << bad.error;
+
+  Write("mine.json", R"({"demo": {"mode": "slow"}})");
+  SandboxResult chosen = Sandbox::LoadStartup(dir_, dir_ / "mine.json");
+  ASSERT_TRUE(chosen.ok) << chosen.error;
+  EXPECT_EQ(Sandbox::Section("demo").at("mode"), "slow");
+  EXPECT_FALSE(Sandbox::Section("demo").contains("delay"));
+}
+
+}  // namespace
+}  // namespace services
