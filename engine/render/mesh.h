@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <ranges>
 #include <span>
 #include <string>
 #include <vector>
@@ -105,10 +106,13 @@ class Mesh {
   // Copies `count` vertices from `data` (elements of `elementSize` bytes, starting at element
   // `dataStart`) to vertex `meshStart` onwards. The element size must equal the vertex stride.
   // A range outside either side is refused with an error; nothing is copied then.
-  template <typename T>
-  bool SetVertexBufferData(std::span<const T> data, int dataStart, int meshStart, int count, int stream = 0,
+  // Any contiguous array of vertex structures will do (std::vector, std::span, std::array ...).
+  template <std::ranges::contiguous_range R>
+  bool SetVertexBufferData(const R& data, int dataStart, int meshStart, int count, int stream = 0,
                            MeshUpdateFlags flags = MeshUpdateFlags::Default) {
-    return SetVertexBufferDataRaw(data.data(), data.size(), sizeof(T), dataStart, meshStart, count, stream, flags);
+    using T = std::ranges::range_value_t<R>;
+    return SetVertexBufferDataRaw(std::ranges::data(data), std::ranges::size(data), sizeof(T), dataStart, meshStart,
+                                  count, stream, flags);
   }
   bool SetVertexBufferDataRaw(const void* data, size_t elementCount, size_t elementSize, int dataStart,
                               int meshStart, int count, int stream, MeshUpdateFlags flags);

@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/core.h"
+#include "engine/render/render.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/particle_system.h"

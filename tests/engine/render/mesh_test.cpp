@@ -36,7 +36,7 @@ class MeshTest : public ::testing::Test {
               {{0, 2, 0}, {0, 0, -1}, {0, 2, 0, 0}},
               {{3, 2, 1}, {0, 0, -1}, {3, 2, 1, 0}},
               {{3, 0, -1}, {0, 0, -1}, {3, 0, 0, 0}}};
-    ASSERT_TRUE(mesh_.SetVertexBufferData(std::span<const SlimeVertex>(verts_), 0, 0, 4));
+    ASSERT_TRUE(mesh_.SetVertexBufferData(verts_, 0, 0, 4));  // a vector goes straight in
   }
   Mesh mesh_;
   std::vector<SlimeVertex> verts_;
