@@ -19,23 +19,36 @@ enum class JobMode { Parallel, SingleThreaded };
 
 inline constexpr int kJobBatchSize = 100;
 
-// Below this many batches a parallel run costs more in wake-ups and hand-offs than it saves
-// (measured in bench/slime), so such short jobs run on the calling thread, still batch by batch.
+// Below this many batches a parallel run of the slime's light per-vertex jobs costs more in
+// wake-ups and hand-offs than it saves (measured in bench/slime), so such short jobs run on the
+// calling thread, still batch by batch. Heavier jobs (the decoration job, about 0.1 µs per
+// element) pass a lower threshold.
 inline constexpr int kMinParallelBatches = 48;
+inline constexpr int kMinParallelBatchesHeavy = 2;
+
+// A job may offer ExecuteRange(begin, end): the same results as Execute(i) for each i in turn,
+// computed several elements at a time.
+template <class Job>
+concept HasExecuteRange = requires(const Job& job) { job.ExecuteRange(0, 1); };
 
 template <class Job>
 void RunBatch(const Job& job, int batch, int length, int batchSize) {
   const int begin = batch * batchSize;
   const int end = std::min(length, begin + batchSize);
-  for (int i = begin; i < end; ++i) job.Execute(i);
+  if constexpr (HasExecuteRange<Job>) {
+    job.ExecuteRange(begin, end);
+  } else {
+    for (int i = begin; i < end; ++i) job.Execute(i);
+  }
 }
 
 template <class Job>
-void ScheduleBatched(const Job& job, int length, int batchSize, JobMode mode) {
+void ScheduleBatched(const Job& job, int length, int batchSize, JobMode mode,
+                     int minParallelBatches = kMinParallelBatches) {
   if (length <= 0) return;
   if (batchSize < 1) batchSize = 1;
   const int batches = (length - 1) / batchSize + 1;
-  if (mode == JobMode::SingleThreaded || batches < kMinParallelBatches) {
+  if (mode == JobMode::SingleThreaded || batches < minParallelBatches) {
     for (int b = 0; b < batches; ++b) RunBatch(job, b, length, batchSize);
     return;
   }

@@ -131,7 +131,8 @@ void SlimeCore::ResizeMeshData(int vertexCount, int triangleCount) {
   m_Locks.Create(vertexCount);
   m_Vertices.Create(vertexCount);
   m_Triangles.Create(triangleCount);
-  m_TriangleNormals.Create(triangleCount / 3);
+  // One more than the triangles: a zero normal that empty adjacency slots point at.
+  m_TriangleNormals.Create(triangleCount / 3 + 1);
   m_VertexTriangles.Create(6 * vertexCount);
 }
 
@@ -164,9 +165,9 @@ void SlimeCore::UpdateMeshDataAndAccelerationStructure() {
     const int length = counts[static_cast<size_t>(v)];
     int* own = slots + 6 * v;
     if (length == 0) {
-      // A vertex of a sheet without cells belongs to no triangle: its slots stay empty, and its
-      // normal becomes the empty sum, (0, 0, 0).
-      std::fill(own, own + 6, -1);
+      // A vertex of a sheet without cells belongs to no triangle: its slots point at the zero
+      // normal past the last triangle, so its normal is the empty sum, (0, 0, 0).
+      std::fill(own, own + 6, indexCount / 3);
       continue;
     }
     for (int s = length; s < 6; ++s) own[s] = own[s % length];
@@ -266,14 +267,14 @@ void SlimeCore::RunDeformationJobs(float deltaTime) {
   };
   ScheduleBatched(process, n, kJobBatchSize, m_JobMode);
   const TriangleNormalsJob triangles{
-      .triangleNormals = m_TriangleNormals.Span(),
+      .triangleNormals = m_TriangleNormals.Span().first(static_cast<size_t>(TriangleCount())),
       .triangles = m_Triangles.Span(),
       .vertices = m_Vertices.Span(),
   };
-  ScheduleBatched(triangles, m_TriangleNormals.Length(), kJobBatchSize, m_JobMode);
+  ScheduleBatched(triangles, TriangleCount(), kJobBatchSize, m_JobMode);
   const VertexNormalsJob normals{
       .vertices = m_Vertices.Span(),
-      .triangleNormals = m_TriangleNormals.Span(),
+      .triangleNormals = m_TriangleNormals.Span(),  // with the zero normal past the end
       .vertexTriangles = m_VertexTriangles.Span(),
   };
   ScheduleBatched(normals, n, kJobBatchSize, m_JobMode);

@@ -129,7 +129,10 @@ class SlimeCore {
   std::span<float> Elasticities() { return m_Elasticities.Span(); }
   std::span<const float> Elasticities() const { return m_Elasticities.Span(); }
   std::span<const float> Locks() const { return m_Locks.Span(); }
-  std::span<const engine::Vector3> TriangleNormals() const { return m_TriangleNormals.Span(); }
+  std::span<const engine::Vector3> TriangleNormals() const {
+    return m_TriangleNormals.Span().first(static_cast<size_t>(TriangleCount()));
+  }
+  int TriangleCount() const { return m_Triangles.Length() / 3; }
   std::span<const int> VertexTriangles() const { return m_VertexTriangles.Span(); }
   std::span<const int> Triangles() const { return m_Triangles.Span(); }
   std::span<const PointerData> Pointers() const { return m_Pointers; }

@@ -9,6 +9,7 @@
 
 #include "game/slime/decoration_jobs.h"
 #include "game/slime/slime_core.h"
+#include "game/slime/slime_jobs.h"
 #include "tests/game/slime/slime_test_support.h"
 
 namespace Blobmesh {
@@ -77,6 +78,42 @@ TEST(SlimeParallelJobs, MatchTheSingleThreadedRunBitwise) {
   }
 }
 
+// The normal jobs compute blocks of four elements at a time; they must give what one element at a
+// time gives, also for degenerate triangles and zero sums, and for ranges that do not divide by 4.
+TEST(SlimeNormalJobs, RangesMatchSingleElementsBitwise) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::vector<VertexData> vertices(700);
+  for (VertexData& v : vertices) v.position = {u(rng), u(rng), u(rng) * 0.01f};
+  vertices[1].position = vertices[0].position;  // a triangle with two equal corners
+  vertices[2].position = {1e-22f, 0, 0};         // a cross product too small to normalise
+  std::vector<int> triangles(3 * 1000);
+  for (int& t : triangles) t = static_cast<int>(rng() % vertices.size());
+  triangles[0] = 0, triangles[1] = 1, triangles[2] = 5;
+  triangles[3] = 3, triangles[4] = 3, triangles[5] = 3;
+  triangles[6] = 4, triangles[7] = 2, triangles[8] = 4;
+  std::vector<Vector3> byElement(1001), byRange(1001);  // one zero normal past the end
+  const TriangleNormalsJob one{byElement, triangles, vertices};
+  const TriangleNormalsJob many{byRange, triangles, vertices};
+  for (int k = 0; k < 1000; ++k) one.Execute(k);
+  many.ExecuteRange(0, 3);
+  many.ExecuteRange(3, 1000);
+  EXPECT_TRUE(BitwiseEqual(byElement, byRange));
+  EXPECT_EQ(byElement[1], Vector3(0, 0, 0));
+
+  std::vector<int> slots(6 * vertices.size());
+  for (int& s : slots) s = static_cast<int>(rng() % 1001);
+  for (int s = 0; s < 6; ++s) slots[6 * 10 + s] = 1000;  // all slots empty: normal (0, 0, 0)
+  std::vector<VertexData> a = vertices, b = vertices;
+  const VertexNormalsJob oneV{a, byElement, slots};
+  const VertexNormalsJob manyV{b, byElement, slots};
+  for (int i = 0; i < static_cast<int>(a.size()); ++i) oneV.Execute(i);
+  manyV.ExecuteRange(0, 5);
+  manyV.ExecuteRange(5, static_cast<int>(b.size()));
+  EXPECT_TRUE(BitwiseEqual(a, b));
+  EXPECT_EQ(a[10].normal, Vector3(0, 0, 0));
+}
+
 TEST(DecorationParallelJob, MatchesTheSingleThreadedRunBitwise) {
   std::mt19937 rng(99);
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -101,7 +138,7 @@ TEST(DecorationParallelJob, MatchesTheSingleThreadedRunBitwise) {
     const UpdateParticles job{.particles = *out, .vertices = vertices, .decorationData = datas,
                               .normalOffset = 0.2f, .pressOffset = 0.1f, .size = 0.3f};
     ScheduleBatched(job, static_cast<int>(out->size()), kJobBatchSize,
-                    out == &a ? JobMode::Parallel : JobMode::SingleThreaded);
+                    out == &a ? JobMode::Parallel : JobMode::SingleThreaded, kMinParallelBatchesHeavy);
   }
   EXPECT_TRUE(BitwiseEqual(a, b));
 }

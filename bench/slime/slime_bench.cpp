@@ -1,0 +1,157 @@
+// The slime's frame step and the decoration update, each beside references measured in the same
+// run: the same four passes on one thread, and a plain copy of the bytes the step touches.
+// Items per second are vertices (particles for the decoration update). The "allocs_per_frame"
+// counter counts global operator new calls per frame after the first frame.
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "game/slime/decoration_core.h"
+#include "game/slime/slime_core.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// Kept out of line: inlined into callers, GCC would pair the malloc and free it sees with the
+// operators' names and warn about a mismatch that is not there.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Blobmesh::JobMode;
+using Blobmesh::SlimeCore;
+using engine::Vector2;
+
+// Sheets by cell count across and up, with the default spacing and border.
+struct Sheet {
+  int cellsX, cellsY;
+};
+constexpr Sheet kSheets[] = {{34, 66}, {256, 256}, {511, 511}, {1000, 1000}};
+
+Vector2 ViewFor(const Sheet& sheet) {
+  const float d = 0.19f;
+  const float b = 0.4f;
+  return {static_cast<float>(sheet.cellsX) * d - 2 * b, static_cast<float>(sheet.cellsY) * d * 0.8660254f - 2 * b};
+}
+
+// The default sheet comes from the default camera (orthographic size 5, aspect 0.5625).
+Vector2 ViewForIndex(int index) { return index == 0 ? Vector2{5.625f, 10.0f} : ViewFor(kSheets[index]); }
+
+void Build(SlimeCore& slime, int index) {
+  engine::Log::SetConsole(false);
+  slime.Enable();
+  if (slime.RebuildMesh(true, ViewForIndex(index)) != SlimeCore::RebuildOutcome::Rebuilt) std::abort();
+}
+
+// One finger going round a circle in the middle of the sheet.
+void Drag(SlimeCore& slime, int frame) {
+  const float a = static_cast<float>(frame) * 0.05f;
+  slime.OnDrag(0, {std::cos(a) * 1.5f, std::sin(a) * 1.5f});
+}
+
+void RunStep(benchmark::State& state, JobMode mode) {
+  SlimeCore slime;
+  slime.SetJobMode(mode);
+  Build(slime, static_cast<int>(state.range(0)));
+  slime.OnPointerDown(0, {1.5f, 0});
+  int frame = 0;
+  Drag(slime, frame++);
+  slime.Step(1.0f / 60.0f, {});  // the first frame may allocate
+  const long long before = g_allocations.load();
+  for (auto _ : state) {
+    Drag(slime, frame++);
+    slime.Step(1.0f / 60.0f, {});
+    benchmark::ClobberMemory();
+  }
+  const long long allocations = g_allocations.load() - before;
+  state.SetItemsProcessed(state.iterations() * slime.VertexCount());
+  state.counters["vertices"] = slime.VertexCount();
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_SlimeStep(benchmark::State& state) { RunStep(state, JobMode::Parallel); }
+void BM_SlimeStepSingleThreaded(benchmark::State& state) { RunStep(state, JobMode::SingleThreaded); }
+
+// The unique bytes of the arrays the step reads or writes, copied once per frame.
+void BM_PlainCopyOfStepBytes(benchmark::State& state) {
+  SlimeCore slime;
+  Build(slime, static_cast<int>(state.range(0)));
+  const size_t n = static_cast<size_t>(slime.VertexCount());
+  const size_t bytes = n * (sizeof(Blobmesh::VertexData) + 3 * sizeof(engine::Vector3) + 2 * sizeof(float) + 6 * sizeof(int)) +
+                       slime.Triangles().size_bytes() + slime.TriangleNormals().size_bytes();
+  std::vector<unsigned char> from(bytes, 1);
+  std::vector<unsigned char> to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(n));
+  state.SetBytesProcessed(state.iterations() * static_cast<long long>(bytes));
+  state.counters["vertices"] = static_cast<double>(n);
+}
+
+void SheetArgs(benchmark::internal::Benchmark* b) {
+  for (int i = 0; i < 4; ++i) b->Arg(i);
+  b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+BENCHMARK(BM_SlimeStep)->Apply(SheetArgs);
+BENCHMARK(BM_SlimeStepSingleThreaded)->Apply(SheetArgs);
+BENCHMARK(BM_PlainCopyOfStepBytes)->Apply(SheetArgs);
+
+// 1,172 decorations (fill 0.5) on the default sheet with a finger pressing it.
+void RunDecorations(benchmark::State& state, JobMode mode) {
+  SlimeCore slime;
+  Build(slime, 0);
+  slime.OnPointerDown(0, {0, 0});
+  for (int i = 0; i < 30; ++i) slime.Step(1.0f / 60.0f, {});
+  engine::Random::InitState(5);
+  Blobmesh::DecorationSpawnerCore spawner;
+  spawner.SetJobMode(mode);
+  Blobmesh::DecorationInfo kind;
+  kind.fill = 0.5f;
+  kind.normalOffset = 0.1f;
+  kind.pressOffset = 0.05f;
+  kind.maxRotation = {0, 0, 360};
+  spawner.SetDecorationInfos({kind});
+  spawner.RebuildIfNeeded(false, slime.VertexCount());
+  spawner.PrepareParticleArray(0);
+  spawner.UpdateParticlesOf(0, slime.Vertices());
+  const long long before = g_allocations.load();
+  for (auto _ : state) {
+    spawner.RebuildIfNeeded(false, slime.VertexCount());
+    spawner.PrepareParticleArray(0);
+    spawner.UpdateParticlesOf(0, slime.Vertices());
+    benchmark::ClobberMemory();
+  }
+  const long long allocations = g_allocations.load() - before;
+  state.SetItemsProcessed(state.iterations() * spawner.MaxParticles(0));
+  state.counters["particles"] = spawner.MaxParticles(0);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_DecorationUpdate(benchmark::State& state) { RunDecorations(state, JobMode::Parallel); }
+void BM_DecorationUpdateSingleThreaded(benchmark::State& state) { RunDecorations(state, JobMode::SingleThreaded); }
+BENCHMARK(BM_DecorationUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DecorationUpdateSingleThreaded)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
