@@ -520,6 +520,8 @@ void Engine::ActivateScene(const std::shared_ptr<SceneLoadOperation>& op) {
     }
   }
   Scene* scene = NewScene(op->name_);
+  // The new scene is active before its objects wake, so what their Awake makes lands in it too.
+  if (op->mode_ == LoadSceneMode::Single || activeScene_ == nullptr || !activeScene_->loaded_) activeScene_ = scene;
   Scene* previous = buildingScene_;
   {
     DeferActivation hold;
@@ -533,9 +535,6 @@ void Engine::ActivateScene(const std::shared_ptr<SceneLoadOperation>& op) {
     }
     buildingScene_ = previous;
   }  // Awake / OnEnable of the scene's objects run here
-  if (op->mode_ == LoadSceneMode::Single || activeScene_ == nullptr || !activeScene_->loaded_ || activeScene_ == keptScene_) {
-    activeScene_ = scene;
-  }
   op->scene_ = scene;
   op->progress_ = 1.0f;
   op->done_ = true;

@@ -145,6 +145,23 @@ TEST_F(SceneTest, DisableHookMayMoveAnObjectOutOfTheDyingScene) {
   SceneManager::UnregisterScene("C");
 }
 
+// Makes another object when it wakes.
+class MakesMore : public Component {
+ protected:
+  void Awake() override { GameObject::Create("made in Awake"); }
+};
+
+TEST_F(SceneTest, ObjectsMadeWhileTheSceneWakesBelongToIt) {
+  SceneManager::RegisterScene("D", [](Scene&) { GameObject::Create("d")->AddComponent<MakesMore>(); });
+  SceneManager::LoadScene("D");
+  Step(1);
+  GameObject* made = FindGameObject("made in Awake");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetScene()->Name(), "D");
+  EXPECT_EQ(SceneManager::SceneCount(), 1);
+  SceneManager::UnregisterScene("D");
+}
+
 TEST_F(SceneTest, UnloadAdditiveSceneAndKeepTheLastOne) {
   SceneManager::LoadScene("A");
   Step(1);
