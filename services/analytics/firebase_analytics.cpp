@@ -43,9 +43,8 @@ bool IsValidName(std::string_view name) {
   return true;
 }
 
-std::string UtcText(ServiceClock::UtcTime t) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-  return std::to_string(ms);
+int64_t UtcMilliseconds(ServiceClock::UtcTime t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ void FirebaseAnalytics::LogEvent(std::string_view name, std::vector<Parameter> p
   for (const Parameter& p : kept)
     std::visit([&](const auto& v) { params[p.Name()] = v; }, p.Value());
   line["params"] = std::move(params);
-  line["utcMs"] = UtcText(ServiceClock::UtcNow());
+  line["utcMs"] = UtcMilliseconds(ServiceClock::UtcNow());
 
   {
     std::lock_guard lock(s.mutex);

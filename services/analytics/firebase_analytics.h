@@ -8,6 +8,7 @@
 // tested.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -26,9 +27,13 @@ class Parameter {
  public:
   Parameter(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}
   Parameter(std::string name, const char* value) : name_(std::move(name)), value_(std::string(value)) {}
-  Parameter(std::string name, int64_t value) : name_(std::move(name)), value_(value) {}
-  Parameter(std::string name, int value) : name_(std::move(name)), value_(int64_t{value}) {}
+  // Any whole number is kept as a 64-bit integer; a float as a double. There is no boolean kind.
+  template <std::integral I>
+    requires(!std::same_as<I, bool>)
+  Parameter(std::string name, I value) : name_(std::move(name)), value_(static_cast<int64_t>(value)) {}
   Parameter(std::string name, double value) : name_(std::move(name)), value_(value) {}
+  Parameter(std::string name, float value) : name_(std::move(name)), value_(static_cast<double>(value)) {}
+  Parameter(std::string name, bool value) = delete;
 
   const std::string& Name() const { return name_; }
   const ParameterData& Value() const { return value_; }

@@ -80,16 +80,22 @@ TEST_F(AnalyticsTest, EventsKeepParameterKindsAndOrderInMemoryAndInTheFile) {
   FirebaseAnalytics::LogEvent("inter_home_call", {Parameter("placement", "OnHomeSetting"), Parameter("ticks", big),
                                                   Parameter("value", 0.0025), Parameter("deviceUniqueIdentifier", "d")});
   FirebaseAnalytics::LogEvent("bare");
+  FirebaseAnalytics::LogEvent("day_all_start", {Parameter("DayNumber", 3), Parameter("n", 7LL), Parameter("f", 0.5f)});
   const auto events = FirebaseAnalytics::Events();
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events.size(), 3u);
   ASSERT_EQ(events[0].parameters.size(), 4u);
+  ASSERT_EQ(events[2].parameters.size(), 3u);
+  EXPECT_TRUE(events[2].parameters[0].IsInteger());  // an int travels as a 64-bit integer
+  EXPECT_TRUE(events[2].parameters[1].IsInteger());
+  EXPECT_TRUE(events[2].parameters[2].IsDouble());
   EXPECT_EQ(events[0].parameters[0], Parameter("placement", "OnHomeSetting"));
   EXPECT_EQ(events[0].parameters[1].Integer(), big);
   EXPECT_DOUBLE_EQ(events[0].parameters[2].Double(), 0.0025);
 
   const auto lines = FileLines();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]["event"], "inter_home_call");
+  EXPECT_TRUE(lines[0]["utcMs"].is_number_integer());
   std::vector<std::string> order;
   for (const auto& [k, v] : lines[0]["params"].items()) order.push_back(k);
   EXPECT_EQ(order, (std::vector<std::string>{"placement", "ticks", "value", "deviceUniqueIdentifier"}));
