@@ -226,6 +226,32 @@ TEST_F(OffscreenRenderTest, TextGlyphsFromAlphaTexturesTakeTheVertexColour) {
   EXPECT_EQ(At(px, 48, 32), (Color32{0, 0, 0, 255}));
 }
 
+TEST_F(OffscreenRenderTest, TextureFilledByReadPixelsIsSentAgainAfterApply) {
+  // The capture flow: a texture already on the GPU is overwritten from a target, applied, and
+  // drawn; the draw must show the new pixels, not the copy sent before.
+  auto tex = std::make_shared<Texture2D>(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, Color::Blue());
+  tex->Apply();
+  auto drawFullScreen = [&] {
+    SpriteVertex q[4] = {{{0, 0, 0}, Color::White(), {0, 0}}, {{0, 64, 0}, Color::White(), {0, 1}},
+                         {{64, 64, 0}, Color::White(), {1, 1}}, {{64, 0, 0}, Color::White(), {1, 0}}};
+    DrawList list;
+    list.DrawQuads(q, tex.get(), nullptr, true);
+    Graphics::Render(view_, list, {nullptr, ClearFlags::SolidColor, Color::Black()});
+    return At(ReadBack(), 32, 32);
+  };
+  EXPECT_EQ(drawFullScreen(), (Color32{0, 0, 255, 255}));
+  auto rt = RenderTexture::GetTemporary(8, 8);
+  Graphics::ClearTarget(rt.get(), Color::Red());
+  RenderTexture::SetActive(rt);
+  tex->ReadPixels({0, 0, 8, 8}, 0, 0);
+  RenderTexture::SetActive(nullptr);
+  tex->Apply();
+  RenderTexture::ReleaseTemporary(rt);
+  EXPECT_EQ(drawFullScreen(), (Color32{255, 0, 0, 255}));
+}
+
 TEST_F(OffscreenRenderTest, KeptFrameSurvivesPresent) {
   dev_->SetKeepLastFrame(true);
   Graphics::ClearTarget(nullptr, Color(1, 0, 0, 1));
