@@ -102,3 +102,32 @@ TEST(MainThreadDispatcher, ActionPostedDuringADrainRunsNextFrame) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Other threads add and remove handlers while the main thread invokes.
+TEST(Event, AddRemoveFromOtherThreadsWhileInvoking) {
+  Event<int> e;
+  std::atomic<int> calls{0};
+  std::atomic<bool> stop{false};
+  auto keep = e.Add([&calls](int) { calls.fetch_add(1); });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&e, &stop, &calls] {
+      while (!stop.load()) {
+        auto k = e.Add([&calls](int) { calls.fetch_add(1); });
+        e.Remove(k);
+      }
+    });
+  }
+  for (int i = 0; i < 2000; ++i) e.Invoke(i);
+  stop.store(true);
+  for (auto& t : threads) t.join();
+  EXPECT_GE(calls.load(), 2000);
+  EXPECT_EQ(e.Count(), 1u);
+  EXPECT_TRUE(e.Remove(keep));
+}
+
+}  // namespace
+}  // namespace engine

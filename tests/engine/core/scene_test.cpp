@@ -85,6 +85,14 @@ TEST_F(SceneTest, HeldActivationStopsAtNinetyPercentUntilAllowed) {
   EXPECT_THAT(journal_, ElementsAre("unloaded Untitled", "b.Awake", "b.OnEnable", "loaded B"));
 }
 
+Routine LoadAndNote(std::vector<std::string>* journal) {
+  auto op = SceneManager::LoadSceneAsync("B", LoadSceneMode::Additive);
+  WaitFor w(op);
+  co_await w;
+  journal->push_back("waited until frame " + std::to_string(Time::FrameCount()) + ", done " +
+                     (op->IsDone() ? "yes" : "no"));
+}
+
 TEST_F(SceneTest, AsyncLoadTakesAtLeastOneFrameAndARoutineCanWaitForIt) {
   auto op = SceneManager::LoadSceneAsync("B", LoadSceneMode::Additive);
   Step(1);
@@ -93,6 +101,24 @@ TEST_F(SceneTest, AsyncLoadTakesAtLeastOneFrameAndARoutineCanWaitForIt) {
   EXPECT_TRUE(op->IsDone());
   EXPECT_EQ(SceneManager::SceneCount(), 2);
   EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Untitled") << "additive keeps the active scene";
+
+  // Asked in frame 3 (by a routine the starter starts in its Start): built at the end of frame 4,
+  // seen by the waiting routine in frame 5.
+  journal_.clear();
+  class Starter : public Component {
+   public:
+    std::vector<std::string>* journal = nullptr;
+
+   protected:
+    void Start() override { StartCoroutine(LoadAndNote(journal)); }
+  };
+  GameObject::Create("starter")->AddComponent<Starter>()->journal = &journal_;
+  Step(3);
+  std::vector<std::string> events;
+  for (const auto& e : journal_) {
+    if (e.rfind("loaded", 0) == 0 || e.rfind("waited", 0) == 0) events.push_back(e);
+  }
+  EXPECT_THAT(events, ElementsAre("loaded B", "waited until frame 5, done yes"));
 }
 
 TEST_F(SceneTest, SingleLoadRunsEveryDisableHookBeforeAnyDestroyAndKeepsKeptObjects) {
