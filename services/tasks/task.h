@@ -171,8 +171,11 @@ class Task {
   auto Continue(F fn, Post post) const {
     using R = std::invoke_result_t<F, Task<T>>;
     TaskCompletionSource<R> next;
-    Task<T> self = *this;
-    state_->WhenDone([self, fn = std::move(fn), next, post]() mutable {
+    // The pending continuation holds its task weakly, so a task that never ends does not keep
+    // itself alive through its own continuation list; whoever completes it holds the state.
+    std::weak_ptr<detail::TaskState<T>> weak = state_;
+    state_->WhenDone([weak, fn = std::move(fn), next, post]() mutable {
+      Task<T> self(weak.lock());
       post([self, fn = std::move(fn), next]() mutable {
         try {
           if constexpr (std::is_void_v<R>) {

@@ -128,6 +128,20 @@ TEST_F(TaskTest, ForwarderReceivesMainThreadPosts) {
   EXPECT_EQ(ran, 1);
 }
 
+// Under the leak checker (the address-sanitized run) a cycle through the continuation list would
+// be reported at exit.
+TEST_F(TaskTest, AnAbandonedTaskWithContinuationsIsFreed) {
+  auto counter = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = counter;
+  {
+    TaskCompletionSource<int> never;
+    never.GetTask().ContinueWith([counter](Task<int>) { ++*counter; });
+    never.GetTask().ContinueWithOnMainThread([counter](Task<int>) { ++*counter; });
+  }
+  counter.reset();
+  EXPECT_TRUE(watch.expired());  // the captured state went with the abandoned task
+}
+
 TEST_F(TaskTest, SettleFollowsChainsAcrossThreads) {
   SdkThread a("a"), b("b");
   std::atomic<int> hops{0};
