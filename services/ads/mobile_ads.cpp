@@ -105,37 +105,35 @@ SdkEvent<AppState>& AppStateEventNotifier::AppStateChanged() {
   return *e;
 }
 
+namespace {
+// With the notifier's lock held: raises `state` unless it is the last one raised. Posting under
+// the lock keeps the raised order equal to the order `last` records when threads report at once
+// (the notifier thread never holds this lock while it runs a handler).
+void ReportLocked(NotifierState& n, AppState state) {
+  if (n.last == state) return;
+  n.last = state;
+  SdkThreads::Notifier().Post([state] { AppStateEventNotifier::AppStateChanged().Raise(state); });
+}
+}  // namespace
+
 void AppStateEventNotifier::Report(AppState state) {
-  {
-    NotifierState& n = NotifierData();
-    std::lock_guard lock(n.mutex);
-    if (n.last == state) return;
-    n.last = state;
-  }
-  // Posted under no lock; the notifier thread keeps the order of reports.
-  SdkThreads::Notifier().Post([state] { AppStateChanged().Invoke(state); });
+  NotifierState& n = NotifierData();
+  std::lock_guard lock(n.mutex);
+  ReportLocked(n, state);
 }
 
 void AppStateEventNotifier::OnFocusChanged(bool focused) {
-  AppState state;
-  {
-    NotifierState& n = NotifierData();
-    std::lock_guard lock(n.mutex);
-    n.focused = focused;
-    state = (n.focused && !n.minimized) ? AppState::Foreground : AppState::Background;
-  }
-  Report(state);
+  NotifierState& n = NotifierData();
+  std::lock_guard lock(n.mutex);
+  n.focused = focused;
+  ReportLocked(n, (n.focused && !n.minimized) ? AppState::Foreground : AppState::Background);
 }
 
 void AppStateEventNotifier::OnMinimizedChanged(bool minimized) {
-  AppState state;
-  {
-    NotifierState& n = NotifierData();
-    std::lock_guard lock(n.mutex);
-    n.minimized = minimized;
-    state = (n.focused && !n.minimized) ? AppState::Foreground : AppState::Background;
-  }
-  Report(state);
+  NotifierState& n = NotifierData();
+  std::lock_guard lock(n.mutex);
+  n.minimized = minimized;
+  ReportLocked(n, (n.focused && !n.minimized) ? AppState::Foreground : AppState::Background);
 }
 
 AppState AppStateEventNotifier::Current() {

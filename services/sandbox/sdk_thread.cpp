@@ -218,10 +218,11 @@ SdkThread::SdkThread(std::string name) : name_(std::move(name)), core_(std::make
 }
 
 SdkThread::~SdkThread() {
+  std::deque<Core::Item> dropped;  // destroyed outside the lock: a capture's destructor may post
   {
     std::lock_guard lock(core_->mutex);
     core_->stop = true;
-    core_->items.clear();
+    dropped.swap(core_->items);
   }
   core_->wake.notify_all();
   core_->idle.notify_all();
@@ -274,9 +275,10 @@ uint64_t SdkThread::Executed() const {
 }
 
 void SdkThread::Clear() {
+  std::deque<Core::Item> dropped;  // destroyed outside the lock, as in the destructor
   {
     std::lock_guard lock(core_->mutex);
-    core_->items.clear();
+    dropped.swap(core_->items);
   }
   core_->idle.notify_all();
 }

@@ -111,6 +111,37 @@ TEST_F(SdkThreadTest, DestroyingDropsQueuedCallbacksAndClearEmptiesTheQueue) {
   EXPECT_EQ(*flag, 0);
 }
 
+// A dropped callback's captures die outside the thread's lock, so one whose destructor posts
+// (a handle that reports its release) does not deadlock Clear() or the destructor.
+TEST_F(SdkThreadTest, DroppedCallbacksMayPostFromTheirDestructors) {
+  struct PostsOnRelease {
+    SdkThread* thread = nullptr;
+    std::shared_ptr<std::atomic<int>> released;
+    ~PostsOnRelease() {
+      if (thread) thread->Post([r = released] { ++*r; });
+    }
+  };
+  auto released = std::make_shared<std::atomic<int>>(0);
+  SdkThread sdk("sdk");
+  {
+    auto guard = std::make_shared<PostsOnRelease>();
+    guard->thread = &sdk;
+    guard->released = released;
+    sdk.PostDelayed(5.0, [guard] {});
+  }
+  sdk.Clear();
+  sdk.WaitIdle();
+  EXPECT_EQ(*released, 1);
+  {
+    SdkThread other("other");
+    auto guard = std::make_shared<PostsOnRelease>();
+    guard->thread = &other;
+    guard->released = released;
+    other.PostDelayed(5.0, [guard] {});
+  }  // the destructor drops it; the post it makes is refused quietly
+  EXPECT_EQ(*released, 1);
+}
+
 TEST_F(SdkThreadTest, ACallbackMayDestroyItsOwnThread) {
   auto owner = std::make_shared<std::unique_ptr<SdkThread>>(std::make_unique<SdkThread>("self"));
   std::atomic<bool> ran{false};
