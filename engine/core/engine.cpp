@@ -144,6 +144,7 @@ void Engine::RunFrame(double dt) {
     return;
   }
   inFrame_ = true;
+  if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;  // a clock that went back (or a bad step) moves nothing
   detail::TimeState& ts = detail::TimeStateRef();
   ++ts.frameCount;
   float unscaled = static_cast<float>(dt);
