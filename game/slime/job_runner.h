@@ -42,6 +42,19 @@ void RunBatch(const Job& job, int batch, int length, int batchSize) {
   }
 }
 
+// Two per-element jobs where the second reads, of the first's outputs, only those of its own
+// element: running both over each batch in turn gives what running the first over everything and
+// then the second does.
+template <class First, class Second>
+struct ChainedJob {
+  First first;
+  Second second;
+  void ExecuteRange(int begin, int end) const {
+    for (int i = begin; i < end; ++i) first.Execute(i);
+    for (int i = begin; i < end; ++i) second.Execute(i);
+  }
+};
+
 template <class Job>
 void ScheduleBatched(const Job& job, int length, int batchSize, JobMode mode,
                      int minParallelBatches = kMinParallelBatches) {

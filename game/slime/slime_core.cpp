@@ -236,24 +236,21 @@ void SlimeCore::HandleSFXContinuous(float deltaTime) {
 void SlimeCore::RunDeformationJobs(float deltaTime) {
   const int n = m_Vertices.Length();
   const float s = m_Scaling;
-  if (!m_Pointers.empty()) {
-    const InputModifyMeshDataJob input{
-        .targetPositions = m_TargetPositions.Span(),
-        .elasticities = m_Elasticities.Span(),
-        .inputDataList = m_Pointers,
-        .originalPositions = m_OriginalPositions.Span(),
-        .locks = m_Locks.Span(),
-        .deltaTime = deltaTime,
-        .pressForce = m_PressForce,
-        .pressDepth = s * m_PressDepth,
-        .pressRadiusMin = s * m_PressRadiusMin,
-        .pressRadiusMax = s * m_PressRadiusMax,
-        .dragForce = m_DragForce,
-        .dragRadius = s * m_DragRadius,
-        .dragElasticityDistance = s * m_DragElasticityDistance,
-    };
-    ScheduleBatched(input, n, kJobBatchSize, m_JobMode);
-  }
+  const InputModifyMeshDataJob input{
+      .targetPositions = m_TargetPositions.Span(),
+      .elasticities = m_Elasticities.Span(),
+      .inputDataList = m_Pointers,
+      .originalPositions = m_OriginalPositions.Span(),
+      .locks = m_Locks.Span(),
+      .deltaTime = deltaTime,
+      .pressForce = m_PressForce,
+      .pressDepth = s * m_PressDepth,
+      .pressRadiusMin = s * m_PressRadiusMin,
+      .pressRadiusMax = s * m_PressRadiusMax,
+      .dragForce = m_DragForce,
+      .dragRadius = s * m_DragRadius,
+      .dragElasticityDistance = s * m_DragElasticityDistance,
+  };
   const ProcessMeshDataJob process{
       .vertices = m_Vertices.Span(),
       .targetPositions = m_TargetPositions.Span(),
@@ -265,7 +262,16 @@ void SlimeCore::RunDeformationJobs(float deltaTime) {
       .updateSpeed = m_UpdateSpeed,
       .pressDepth = s * m_PressDepth,
   };
-  ScheduleBatched(process, n, kJobBatchSize, m_JobMode);
+  if (!m_Pointers.empty()) {
+    // The process job reads only the entries of its own vertex that the input job wrote, so the
+    // two run as one pass: each batch runs the input job and then the process job over its range.
+    // That is the same as the input job over all vertices followed by the process job, with one
+    // pass over the arrays and one wait fewer.
+    ScheduleBatched(ChainedJob<InputModifyMeshDataJob, ProcessMeshDataJob>{input, process}, n, kJobBatchSize,
+                    m_JobMode);
+  } else {
+    ScheduleBatched(process, n, kJobBatchSize, m_JobMode);
+  }
   const TriangleNormalsJob triangles{
       .triangleNormals = m_TriangleNormals.Span().first(static_cast<size_t>(TriangleCount())),
       .triangles = m_Triangles.Span(),
