@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/audio_device.h"
 
@@ -10,7 +11,12 @@ namespace engine {
 
 namespace {
 std::atomic<float> g_volume{1.0f};
+
+std::vector<AudioListener*>& EnabledListeners() {
+  static std::vector<AudioListener*> list;
+  return list;
 }
+}  // namespace
 
 float AudioListener::Volume() { return g_volume.load(std::memory_order_relaxed); }
 
@@ -19,5 +25,16 @@ void AudioListener::SetVolume(float volume) {
   g_volume.store(volume, std::memory_order_relaxed);
   AudioDevice::ApplyMasterVolume(volume);
 }
+
+int AudioListener::ActiveCount() { return static_cast<int>(EnabledListeners().size()); }
+
+AudioListener::~AudioListener() { std::erase(EnabledListeners(), this); }
+
+void AudioListener::OnEnable() {
+  auto& list = EnabledListeners();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void AudioListener::OnDisable() { std::erase(EnabledListeners(), this); }
 
 }  // namespace engine

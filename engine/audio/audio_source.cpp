@@ -3,168 +3,56 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/audio_device.h"
+#include "engine/base/log.h"
 
 namespace engine {
 
-AudioSource::~AudioSource() { DropChannel(true); }
-
-void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
-  if (clip == clip_) return;
-  Stop();
-  startAt_ = 0.0;
-  clip_ = std::move(clip);
+namespace {
+std::vector<AudioSource*>& Sources() {
+  static std::vector<AudioSource*> list;
+  return list;
 }
+}  // namespace
 
-std::string AudioSource::ClipName() const { return clip_ ? clip_->Name() : std::string(); }
+AudioSource::AudioSource() { Sources().push_back(this); }
+
+AudioSource::~AudioSource() { std::erase(Sources(), this); }
+
+const std::vector<AudioSource*>& AudioSource::All() { return Sources(); }
 
 void AudioSource::SetVolume(float volume) {
   volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-  if (ChannelLive()) AudioDevice::SetChannelVolume(channel_, volume_);
+  player_.SetVolume(mute_ ? 0.0f : volume_);
 }
 
-void AudioSource::SetLoop(bool loop) {
-  if (loop == loop_) return;
-  loop_ = loop;
-  Sync();
-  // The mixer takes looping when a chunk starts: restart it at the same place.
-  if (state_ != State::Stopped) {
-    double at = std::fmod(Position(), pcm_->Seconds());
-    base_ = at;
-    resumedAt_ = AudioClock::Now();
-    StartChannel(at);
-    if (state_ == State::Paused && ChannelLive()) AudioDevice::Pause(channel_);
+void AudioSource::SetMute(bool mute) {
+  mute_ = mute;
+  player_.SetVolume(mute_ ? 0.0f : volume_);
+}
+
+// Enabled, and its object and every parent active. Asked of the objects themselves rather than of
+// the hierarchy flag, so a source made inside a template or a scene build (whose activation is
+// still held back) may be started by the builder.
+bool AudioSource::Playable() const {
+  if (!Enabled()) return false;
+  for (const Transform* t = GetTransform(); t != nullptr; t = t->Parent()) {
+    if (!t->GetGameObject()->ActiveSelf()) return false;
   }
-}
-
-double AudioSource::Position() const {
-  return state_ == State::Playing ? base_ + (AudioClock::Now() - resumedAt_) : base_;
-}
-
-float AudioSource::Time() {
-  Sync();
-  if (state_ == State::Stopped) return static_cast<float>(startAt_);
-  double pos = Position();
-  double length = pcm_->Seconds();
-  return static_cast<float>(loop_ ? std::fmod(pos, length) : std::min(pos, length));
-}
-
-void AudioSource::SetTime(float seconds) {
-  double t = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0;
-  if (state_ == State::Stopped) {
-    startAt_ = t;
-    return;
-  }
-  double length = pcm_->Seconds();
-  t = loop_ ? std::fmod(t, length) : std::min(t, length);
-  base_ = t;
-  resumedAt_ = AudioClock::Now();
-  StartChannel(t);
-  if (state_ == State::Paused && ChannelLive()) AudioDevice::Pause(channel_);
-  Sync();
-}
-
-bool AudioSource::IsPlaying() {
-  Sync();
-  return state_ == State::Playing;
-}
-
-bool AudioSource::IsPaused() {
-  Sync();
-  return state_ == State::Paused;
+  return true;
 }
 
 void AudioSource::Play() {
-  Sync();
-  if (state_ == State::Paused) {
-    UnPause();
+  if (!Playable()) {
+    Log::Warning("AudioSource: cannot play a disabled audio source (\"" + Name() + "\")");
     return;
   }
-  if (!clip_ || !clip_->WaitUntilLoaded()) return;
-  pcm_ = clip_->Data();
-  double length = pcm_->Seconds();
-  double offset = startAt_ < length ? startAt_ : 0.0;
-  startAt_ = 0.0;
-  state_ = State::Playing;
-  base_ = offset;
-  resumedAt_ = AudioClock::Now();
-  StartChannel(offset);
+  player_.Play();
 }
 
-void AudioSource::Pause() {
-  Sync();
-  if (state_ != State::Playing) return;
-  base_ = Position();
-  state_ = State::Paused;
-  if (ChannelLive()) AudioDevice::Pause(channel_);
+void AudioSource::OnEnable() {
+  if (playOnAwake_ && Clip()) player_.Play();
 }
 
-void AudioSource::UnPause() {
-  Sync();
-  if (state_ != State::Paused) return;
-  state_ = State::Playing;
-  resumedAt_ = AudioClock::Now();
-  if (ChannelLive()) {
-    AudioDevice::Resume(channel_);
-  } else {
-    StartChannel(std::fmod(base_, pcm_->Seconds()));  // the device came (back) while paused
-  }
-}
-
-void AudioSource::Stop() {
-  if (state_ != State::Stopped) DropChannel(true);
-  state_ = State::Stopped;
-  base_ = 0.0;
-  startAt_ = 0.0;
-  partialPass_ = false;
-}
-
-void AudioSource::Sync() {
-  if (state_ != State::Playing) return;
-  double length = pcm_->Seconds();
-  double pos = Position();
-  if (pos < length) return;
-  if (!loop_) {
-    // Ended: let the mixer play out its last buffer, but the source is free at once.
-    DropChannel(false);
-    state_ = State::Stopped;
-    base_ = 0.0;
-    partialPass_ = false;
-    return;
-  }
-  if (partialPass_) {
-    // The rest of the pass after a jump has played: from here on the mixer loops the whole clip.
-    // The clock keeps its place within the new pass.
-    StartChannel(0.0);
-    base_ = std::fmod(pos, length);
-    resumedAt_ = AudioClock::Now();
-  }
-}
-
-bool AudioSource::ChannelLive() const { return channel_ >= 0 && generation_ == AudioDevice::Generation(); }
-
-void AudioSource::DropChannel(bool halt) {
-  if (ChannelLive()) {
-    if (halt) {
-      AudioDevice::Halt(channel_);
-    } else {
-      AudioDevice::Release(channel_);
-    }
-  }
-  channel_ = -1;
-}
-
-void AudioSource::StartChannel(double offsetSeconds) {
-  partialPass_ = loop_ && offsetSeconds > 0.0;
-  if (!AudioDevice::Open()) return;  // silent: the clock alone runs the source
-  if (!ChannelLive()) {
-    channel_ = AudioDevice::AcquireChannel(this);
-    generation_ = AudioDevice::Generation();
-  }
-  if (channel_ < 0) return;
-  auto offset = static_cast<int64_t>(std::llround(offsetSeconds * AudioPcm::kFrequency));
-  float volume = volume_;
-  if (!AudioDevice::Start(channel_, pcm_, offset, loop_ && !partialPass_, volume)) DropChannel(true);
-}
+void AudioSource::OnDisable() { player_.Stop(); }
 
 }  // namespace engine

@@ -1,71 +1,68 @@
-// A sound source: plays one clip on a mixer channel of its own, with a volume, looping and a
-// playback position.
-//
-// States: stopped (position 0, or the position set for the next start), playing, paused (keeps its
-// position). Play() on a paused source continues it, on a playing one starts it over. A clip that
-// runs to its end without looping stops the source and its position returns to 0. Positions come
-// from AudioClock, so the same state machine runs with or without an audio device (then it is
-// silent). The listener's global volume applies on top of the source's volume. Main thread only.
+// The AudioSource component: a sound source on a scene object. It owns an AudioPlayer (the playback
+// state machine, see audio_player.h) and adds what belongs to the scene:
+//  - Play() on a source that is disabled, or whose object is inactive, is refused with a warning;
+//  - disabling the component (or deactivating its object, or destroying it) stops the sound;
+//  - PlayOnAwake (on by default) starts the clip whenever the component becomes enabled;
+//  - Mute silences the source without forgetting its volume.
+// Playback runs on AudioClock. The AudioSystem looks at every source once a frame, so a clip that
+// ran to its end is seen as stopped by the frame's hooks even when nobody asked the source.
+// Main thread only.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_player.h"
+#include "engine/core/game_object.h"
 
 namespace engine {
 
-class AudioSource {
+class AudioSource final : public Component {
  public:
-  AudioSource() = default;
-  AudioSource(const AudioSource&) = delete;
-  AudioSource& operator=(const AudioSource&) = delete;
-  virtual ~AudioSource();
+  AudioSource();
+  ~AudioSource() override;
 
-  const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
+  const std::shared_ptr<AudioClip>& Clip() const { return player_.Clip(); }
   // A new clip stops the source.
-  void SetClip(std::shared_ptr<AudioClip> clip);
-  // The clip's name, empty without a clip.
-  std::string ClipName() const;
+  void SetClip(std::shared_ptr<AudioClip> clip) { player_.SetClip(std::move(clip)); }
+  std::string ClipName() const { return player_.ClipName(); }
 
   float Volume() const { return volume_; }
   void SetVolume(float volume);  // clamped to [0, 1]
-  bool Loop() const { return loop_; }
-  void SetLoop(bool loop);
-  // Seconds into the clip; 0 while stopped unless a start position was set.
-  float Time();
-  void SetTime(float seconds);
+  bool Mute() const { return mute_; }
+  void SetMute(bool mute);
+  bool Loop() const { return player_.Loop(); }
+  void SetLoop(bool loop) { player_.SetLoop(loop); }
+  bool PlayOnAwake() const { return playOnAwake_; }
+  void SetPlayOnAwake(bool on) { playOnAwake_ = on; }
+  float Time() { return player_.Time(); }
+  void SetTime(float seconds) { player_.SetTime(seconds); }
 
-  bool IsPlaying();
-  bool IsPaused();
+  bool IsPlaying() { return player_.IsPlaying(); }
+  bool IsPaused() { return player_.IsPaused(); }
 
-  // Loads the clip's data when needed (waiting for it) and starts playback. Without a clip, or
-  // with a clip that fails to load, the source stays stopped.
   void Play();
-  void Pause();
-  void UnPause();
-  void Stop();
+  void Pause() { player_.Pause(); }
+  void UnPause() { player_.UnPause(); }
+  void Stop() { player_.Stop(); }
+
+  AudioPlayer& Player() { return player_; }
+
+  // Every AudioSource alive, in creation order (the audio system walks it once a frame).
+  static const std::vector<AudioSource*>& All();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
-  enum class State : uint8_t { Stopped, Playing, Paused };
-  double Position() const;
-  void Sync();
-  void StartChannel(double offsetSeconds);
-  bool ChannelLive() const;
-  void DropChannel(bool halt);
+  bool Playable() const;
 
-  std::shared_ptr<AudioClip> clip_;
-  std::shared_ptr<const AudioPcm> pcm_;  // what is playing (outlives an unload of the clip)
+  AudioPlayer player_;
   float volume_ = 1.0f;
-  bool loop_ = false;
-  State state_ = State::Stopped;
-  double base_ = 0.0;       // position when last started or paused
-  double resumedAt_ = 0.0;  // clock time of the last start or resume
-  double startAt_ = 0.0;    // position the next Play() starts from
-  bool partialPass_ = false;  // a looping source started part way plays the rest once, then loops
-  int channel_ = -1;
-  uint64_t generation_ = 0;
+  bool mute_ = false;
+  bool playOnAwake_ = true;
 };
 
 }  // namespace engine

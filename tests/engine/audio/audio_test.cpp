@@ -9,7 +9,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_player.h"
 #include "engine/base/log.h"
 #include "tests/engine/audio/audio_test_files.h"
 
@@ -123,7 +123,7 @@ TEST_P(SourceStates, FollowTheTable) {
   const auto& [c, withDevice] = GetParam();
   if (!withDevice) setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   EXPECT_EQ(AudioDevice::Open(), withDevice);
-  AudioSource source;
+  AudioPlayer source;
   source.SetClip(Tone(1.0f));
   for (const Step& s : c.steps) {
     switch (s.op) {
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SourceStates, ::testing::Combine(::testing::Valu
 
 TEST_F(AudioTest, SilentWithoutDeviceAndSaysSoOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  AudioSource a, b;
+  AudioPlayer a, b;
   a.SetClip(Tone());
   b.SetClip(Tone());
   a.Play();
@@ -193,9 +193,9 @@ TEST_F(AudioTest, SilentWithoutDeviceAndSaysSoOnce) {
 
 TEST_F(AudioTest, ChannelsGrowWithSourcesPlayingAtOnce) {
   auto clip = Tone();
-  std::vector<std::unique_ptr<AudioSource>> sources;
+  std::vector<std::unique_ptr<AudioPlayer>> sources;
   for (int i = 0; i < 40; ++i) {
-    sources.push_back(std::make_unique<AudioSource>());
+    sources.push_back(std::make_unique<AudioPlayer>());
     sources.back()->SetClip(clip);
     sources.back()->Play();
   }
@@ -217,7 +217,7 @@ TEST_F(AudioTest, UnloadingAClipWhilePlayingKeepsTheSoundIntact) {
   TempDir dir;
   WriteBytes(dir.Path() / "a.wav", WavBytes(Sine(0.5f, 22050, 1), 22050, 1, 16));
   auto clip = AudioClip::FromFile(dir.Path() / "a.wav", "a");
-  AudioSource source;
+  AudioPlayer source;
   source.SetClip(clip);
   source.Play();
   ASSERT_TRUE(source.IsPlaying());
@@ -234,7 +234,7 @@ TEST_F(AudioTest, UnloadingAClipWhilePlayingKeepsTheSoundIntact) {
 }
 
 TEST_F(AudioTest, NewClipStopsTheSourceAndNamesIt) {
-  AudioSource source;
+  AudioPlayer source;
   EXPECT_EQ(source.ClipName(), "");
   source.Play();  // no clip: nothing happens
   EXPECT_FALSE(source.IsPlaying());
@@ -337,7 +337,7 @@ TEST_P(DamagedClips, FailWithAReasonAndNeverPlay) {
   EXPECT_NE(clip->LoadError().find(c.reason), std::string::npos) << clip->LoadError();
   EXPECT_TRUE(Log::Contains("Audio clip \"bad\"", LogLevel::Error));
   EXPECT_TRUE(clip->LoadAsync()->IsDone());
-  AudioSource source;
+  AudioPlayer source;
   source.SetClip(clip);
   source.Play();
   EXPECT_FALSE(source.IsPlaying());

@@ -10,7 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_player.h"
 #include "engine/base/log.h"
 #include "tests/engine/audio/audio_test_files.h"
 
@@ -51,7 +51,7 @@ TEST(AudioDiskOutput, PlayedClipReachesTheOutputAndListenerVolumeScalesIt) {
   AudioDevice::Close();
   AudioListener::SetVolume(0.0f);
   auto clip = AudioClip::Create("tone", testing::Sine(1.0f, 44100, 1), 1, 44100);
-  AudioSource source;
+  AudioPlayer source;
   source.SetClip(clip);
   source.SetLoop(true);
   source.Play();

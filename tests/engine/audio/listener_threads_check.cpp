@@ -8,7 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_player.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ TEST(AudioListenerThreads, VolumeWrittenAndReadFromManyThreads) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   AudioClock::UseManual();
   auto clip = AudioClip::Create("tone", std::vector<float>(8000, 0.25f), 1, 8000);
-  AudioSource source;
+  AudioPlayer source;
   source.SetClip(clip);
   source.SetLoop(true);
   source.Play();
