@@ -7,19 +7,17 @@
 #include <memory>
 
 #include "engine/math/math.h"
-
-namespace engine {
-class Mesh;
-class Material;
-}  // namespace engine
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particle_system.h"
 
 namespace Blobmesh {
 
 // One decoration kind, as authored.
 struct DecorationInfo {
-  std::shared_ptr<engine::Mesh> mesh;          // the decoration's shape
+  engine::MeshPtr mesh;                        // the decoration's shape
   float fill = 0;                              // share weight; the largest also sets the total
-  std::shared_ptr<engine::Material> material;  // drawn instanced where the material allows it
+  engine::MaterialPtr material;                // drawn instanced where the material allows it
   float normalOffset = 0;                      // out along the vertex normal
   float pressOffset = 0;                       // back in along the normal when fully pressed
   engine::Vector3 minRotation;                 // degrees; z turns about the vertex normal
@@ -52,12 +50,8 @@ struct DecorationData {
 };
 static_assert(sizeof(DecorationData) == 16);
 
-// The part of a mesh particle that the decoration job writes: position in the simulation space,
-// 3D rotation as Euler angles in degrees, and size.
-struct DecorationParticle {
-  engine::Vector3 position;
-  engine::Vector3 rotation3D;
-  float startSize = 0;
-};
+// The particle record of the decoration job: the engine's mesh particle, of which the job writes
+// the position (in the simulation space), the 3D rotation (Euler degrees) and the size.
+using DecorationParticle = engine::Particle;
 
 }  // namespace Blobmesh

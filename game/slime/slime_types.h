@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/math/math.h"
+#include "engine/render/mesh.h"
 
 namespace Blobmesh {
 
@@ -31,16 +32,10 @@ struct PointerData {
 };
 
 // The vertex buffer format, in attribute order, all in stream 0.
-enum class VertexAttribute : uint8_t { Position, Normal, TexCoord0 };
-struct VertexAttributeDescriptor {
-  VertexAttribute attribute;
-  int dimension;  // number of 32-bit floats
-  int stream;
-};
-inline constexpr VertexAttributeDescriptor kSlimeVertexLayout[3] = {
-    {VertexAttribute::Position, 3, 0},
-    {VertexAttribute::Normal, 3, 0},
-    {VertexAttribute::TexCoord0, 4, 0},
+inline constexpr engine::VertexAttributeDescriptor kSlimeVertexLayout[3] = {
+    {engine::VertexAttribute::Position, engine::VertexAttributeFormat::Float32, 3, 0},
+    {engine::VertexAttribute::Normal, engine::VertexAttributeFormat::Float32, 3, 0},
+    {engine::VertexAttribute::TexCoord0, engine::VertexAttributeFormat::Float32, 4, 0},
 };
 
 }  // namespace Blobmesh

@@ -55,6 +55,15 @@ TEST_F(SlimeMeshTest, DefaultViewBuildsTheWorkedSheet) {
   }
 }
 
+TEST(SlimeVertexLayout, MatchesTheVertexRecord) {
+  engine::Mesh mesh;
+  ASSERT_TRUE(mesh.SetVertexBufferParams(4, kSlimeVertexLayout));
+  EXPECT_EQ(mesh.VertexStride(), static_cast<int>(sizeof(VertexData)));
+  EXPECT_EQ(mesh.GetVertexAttributeOffset(engine::VertexAttribute::Position), 0);
+  EXPECT_EQ(mesh.GetVertexAttributeOffset(engine::VertexAttribute::Normal), 12);
+  EXPECT_EQ(mesh.GetVertexAttributeOffset(engine::VertexAttribute::TexCoord0), 24);
+}
+
 TEST_F(SlimeMeshTest, UvHoldsTheRestPositionOverTheScaling) {
   slime.SetScaling(2.0f);
   ASSERT_EQ(slime.RebuildMesh(true, kDefaultView), SlimeCore::RebuildOutcome::Rebuilt);
