@@ -37,8 +37,17 @@ int main(int argc, char** argv) {
   engine::Log::SetCapture(false);  // a long run keeps no lines in memory
   app::RegisterScenes();
 
+  std::string error;
+  if (!app::ConfigureServices(options.sandbox, error)) {
+    std::cerr << "squish: the sandbox configuration is not valid: " << error << "\n";
+    return 1;
+  }
+
   engine::Engine engine;
-  app::InstallSystems(engine, options);
+  if (!app::InstallSystems(engine, options, error)) {
+    std::cerr << "squish: " << error << "\n";
+    return 1;
+  }
   if (!engine::SceneManager::LoadScene(options.scene)) {
     std::cerr << "squish: there is no scene '" << options.scene << "' in the build list\n";
     return 1;
@@ -61,5 +70,9 @@ int main(int argc, char** argv) {
     }
   }
   engine::Log::Info("squish: quit after " + std::to_string(engine::Time::FrameCount()) + " frames");
+  if (!app::Finish(options, error)) {
+    std::cerr << "squish: " << error << "\n";
+    return 1;
+  }
   return 0;
 }

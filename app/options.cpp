@@ -71,6 +71,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       r.options.scene = value;
+    } else if (name == "--screenshot" || name == "--input" || name == "--sandbox") {
+      if (!takeValue(name)) return r;
+      if (value.empty()) {
+        r.error = "option '" + std::string(name) + "' needs a file";
+        return r;
+      }
+      (name == "--screenshot" ? r.options.screenshot
+                              : name == "--input" ? r.options.inputScript : r.options.sandbox) = value;
     } else if (arg.rfind("-", 0) == 0) {
       r.error = "unknown option '" + std::string(name) + "'";
       return r;
@@ -92,6 +100,9 @@ std::string UsageText(std::string_view program) {
          "  --frames N        stop after N frames (headless: as fast as possible)\n"
          "  --data-dir DIR    keep saved data and the log file in DIR\n"
          "  --scene NAME      start in the scene NAME of the build list (default: Placeholder)\n"
+         "  --screenshot FILE after the last frame, save it to FILE as PNG\n"
+         "  --input FILE      play the timed pointer and key events of FILE\n"
+         "  --sandbox FILE    script the service stand-ins with FILE instead of assets/sandbox\n"
          "  --help            show this text\n";
 }
 

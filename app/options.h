@@ -14,6 +14,9 @@ struct AppOptions {
   int64_t frames = -1;         // stop after this many frames; -1 = until asked to quit
   std::filesystem::path dataDir;  // empty = the default persistent folder
   std::string scene = "Placeholder";
+  std::filesystem::path screenshot;  // write the last frame here as PNG; empty = none
+  std::filesystem::path inputScript;  // timed pointer and key events to play; empty = none
+  std::filesystem::path sandbox;  // the services' sandbox configuration; empty = the defaults
   bool help = false;
 };
 

@@ -1,21 +1,106 @@
 #include "app/systems.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/window_events.h"
 #include "content/placeholder/placeholder_scene.h"
+#include "engine/audio/audio_device.h"
 #include "engine/base/log.h"
+#include "engine/core/dispatcher.h"
+#include "engine/input/screen.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/resources/resources.h"
 #include "engine/storage/data_path.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/tween/engine_tweens.h"
+#include "services/ads/ads_sandbox.h"
+#include "services/analytics/analytics_sandbox.h"
+#include "services/attribution/appsflyer.h"
+#include "services/consent/consent.h"
+#include "services/javabridge/native_ad_library.h"
+#include "services/platform/platform_sandbox.h"
+#include "services/remoteconfig/remote_config.h"
+#include "services/sandbox/sandbox.h"
+#include "services/tasks/data_folder.h"
+#include "services/tasks/main_thread_queue.h"
 
 namespace app {
 
 void ConfigureDataFolder(const std::filesystem::path& dir) {
   engine::DataPath::SetPersistent(dir);
   engine::Log::SetFile(engine::DataPath::Persistent() / "squish.log");
+  services::DataFolder::SetPath(engine::DataPath::Persistent());
 }
 
 void RegisterScenes() { RegisterPlaceholderScene(); }
 
-void InstallSystems(engine::Engine& engine, const AppOptions& options) {
-  (void)engine;
-  (void)options;
+bool ConfigureServices(const std::filesystem::path& chosen, std::string& error) {
+  services::ads::AdsSandbox::Register();
+  services::firebase::RegisterAnalyticsSandbox();
+  services::firebase::remoteconfig::RegisterRemoteConfigSandbox();
+  services::ump::RegisterConsentSandbox();
+  services::appsflyer::RegisterAttributionSandbox();
+  services::platform::RegisterPlatformSandbox();
+  services::java::RegisterNativeLibrarySandbox();
+
+  services::SandboxResult loaded = services::Sandbox::LoadStartup(engine::Resources::Root() / "sandbox", chosen);
+  if (!loaded.ok) {
+    error = loaded.error;
+    return false;
+  }
+  services::firebase::ApplyAnalyticsSandbox();
+  services::firebase::remoteconfig::ApplyRemoteConfigSandbox();
+  services::ump::ApplyConsentSandbox();
+  services::appsflyer::ApplyAttributionSandbox();
+  services::platform::ApplyPlatformSandbox();
+  services::java::ApplyNativeLibrarySandbox();
+  // The stand-ins' main-thread hand-offs run through the engine's dispatcher.
+  services::MainThreadQueue::SetForwarder(
+      [](std::function<void()> action) { engine::MainThreadDispatcher::Instance().Enqueue(std::move(action)); });
+  return true;
+}
+
+bool InstallSystems(engine::Engine& engine, const AppOptions& options, std::string& error) {
+  engine::GraphicsOptions graphics;
+  graphics.backend = options.headless ? engine::GraphicsBackend::Offscreen : engine::GraphicsBackend::Window;
+  engine::GraphicsInitResult opened = engine::GraphicsDevice::Initialize(graphics);
+  if (!opened) {
+    error = "cannot open the graphics device: " + opened.error;
+    return false;
+  }
+  engine::GraphicsDevice* device = engine::GraphicsDevice::Current();
+  if (!options.screenshot.empty()) device->SetKeepLastFrame(true);
+  UpdateScreenMetrics(*device);
+
+  // A headless run has nobody to listen: unless told otherwise, SDL's silent driver keeps it
+  // independent of the machine's sound set-up.
+  if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (!engine::AudioDevice::Open()) engine::Log::Warning("squish: no audio device; sounds are silent");
+
+  WindowEventsSystem* events = engine.AddSystem<WindowEventsSystem>(engine);
+  if (!options.inputScript.empty() && !events->LoadScript(options.inputScript)) {
+    error = "cannot play the input script '" + options.inputScript.string() + "' (see the log above)";
+    return false;
+  }
+  engine::TweenSystem::Install(engine);
+  engine.AddSystem<engine::RenderSystem>();
+  return true;
+}
+
+bool Finish(const AppOptions& options, std::string& error) {
+  bool ok = true;
+  if (!options.screenshot.empty() && !engine::SaveScreenshot(options.screenshot, &error)) {
+    error = "cannot save the screenshot '" + options.screenshot.string() + "': " + error;
+    ok = false;
+  }
+  engine::PlayerPrefs::Instance().Save();
+  engine::AudioDevice::Close();
+  engine::GraphicsDevice::Shutdown();
+  return ok;
 }
 
 }  // namespace app

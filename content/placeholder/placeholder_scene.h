@@ -1,5 +1,5 @@
-// "Placeholder": the scene the program starts in until the real start-up scene exists. One object
-// that turns slowly and reports once that the frames are running.
+// "Placeholder": the scene the program starts in until the real start-up scene exists. A camera, a
+// lit cube that turns slowly (and reports once that the frames are running) and a sprite badge.
 #pragma once
 
 #include "engine/core/game_object.h"

@@ -28,6 +28,14 @@ TEST_P(GoodOptions, Parse) {
   EXPECT_EQ(r.options.help, c.help);
 }
 
+TEST(Options, ScreenshotAndInputFiles) {
+  ParseResult r = ParseOptions({"--screenshot", "shot.png", "--input=touches.txt", "--sandbox", "s.json"});
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(r.options.sandbox, std::filesystem::path("s.json"));
+  EXPECT_EQ(r.options.screenshot, std::filesystem::path("shot.png"));
+  EXPECT_EQ(r.options.inputScript, std::filesystem::path("touches.txt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     App, GoodOptions,
     ::testing::Values(
@@ -35,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"All", {"--headless", "--frames", "30", "--data-dir", "/tmp/x", "--scene", "HomeScene"}, true, 30, "/tmp/x", "HomeScene", false},
         GoodCase{"InlineValues", {"--frames=5", "--scene=Blobmesh", "--data-dir=rel/dir"}, false, 5, "rel/dir", "Blobmesh", false},
         GoodCase{"Help", {"--help"}, false, -1, "", "Placeholder", true},
-        GoodCase{"LastOneWins", {"--scene", "A", "--scene", "B"}, false, -1, "", "B", false}),
+        GoodCase{"LastOneWins", {"--scene", "A", "--scene", "B"}, false, -1, "", "B", false},
+        GoodCase{"FilesOnly", {"--screenshot", "shot.png", "--input=touches.txt"}, false, -1, "", "Placeholder", false}),
     [](const ::testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.name); });
 
 struct BadCase {
@@ -64,12 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Zero", {"--frames=0"}, "option '--frames' needs a whole number of at least 1, not '0'"},
         BadCase{"Negative", {"--frames", "-3"}, "option '--frames' needs a whole number of at least 1, not '-3'"},
         BadCase{"EmptyScene", {"--scene="}, "option '--scene' needs a scene name"},
-        BadCase{"FlagWithValue", {"--headless=yes"}, "option '--headless' takes no value"}),
+        BadCase{"FlagWithValue", {"--headless=yes"}, "option '--headless' takes no value"},
+        BadCase{"EmptyScreenshot", {"--screenshot="}, "option '--screenshot' needs a file"},
+        BadCase{"InputWithoutFile", {"--input"}, "option '--input' needs a value"}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST(Usage, NamesEveryOption) {
   std::string u = UsageText("squish");
-  for (const char* o : {"--headless", "--frames", "--data-dir", "--scene", "--help"}) {
+  for (const char* o : {"--headless", "--frames", "--data-dir", "--scene", "--screenshot", "--input", "--sandbox", "--help"}) {
     EXPECT_NE(u.find(o), std::string::npos) << o;
   }
 }

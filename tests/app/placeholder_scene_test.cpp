@@ -3,6 +3,7 @@
 #include "content/placeholder/placeholder_scene.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
+#include "engine/render/camera.h"
 
 namespace {
 
@@ -15,10 +16,12 @@ TEST(PlaceholderScene, LoadsAndRuns) {
   e.Step(3, 0.5);
   auto* spinner = engine::FindObjectOfType<PlaceholderSpinner>();
   ASSERT_NE(spinner, nullptr);
+  EXPECT_NE(engine::Camera::Main(), nullptr);
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "Placeholder");
   EXPECT_TRUE(engine::Log::Contains("Placeholder scene running", engine::LogLevel::Info));
   // Built at the end of frame 1; it turns in frames 2 and 3 (0.5 s each, 45 degrees a second).
-  EXPECT_NEAR(spinner->GetTransform()->EulerAngles().y, 45.0f, 0.01f);
+  engine::Quaternion built = engine::Quaternion::Euler(25, 30, 0);
+  EXPECT_NEAR(engine::Quaternion::Angle(built, spinner->GetTransform()->Rotation()), 45.0f, 0.05f);
 }
 
 }  // namespace
