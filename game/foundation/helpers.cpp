@@ -1,0 +1,67 @@
+#include "game/foundation/helpers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// An integer with at least two digits, as the custom format "00" writes it ("-05" below zero).
+std::string Two(int64_t v) {
+  const bool negative = v < 0;
+  std::string digits = std::to_string(negative ? -v : v);
+  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  return negative ? "-" + digits : digits;
+}
+
+}  // namespace
+
+const engine::WaitForSeconds& Helpers::GetWait(float time) {
+  auto it = waitDictionary.find(time);
+  if (it == waitDictionary.end()) it = waitDictionary.emplace(time, engine::WaitForSeconds(time)).first;
+  return it->second;
+}
+
+std::string Helpers::FormatSeconds(float elapsed) {
+  const int64_t t = static_cast<int64_t>(static_cast<double>(elapsed) * 100.0);
+  return Two(t / 6000) + ":" + Two((t % 6000) / 100) + "." + Two(t % 100);
+}
+
+std::string Helpers::FormatSecondsUI(float elapsed) {
+  const int64_t t = static_cast<int64_t>(static_cast<double>(elapsed) * 100.0);
+  return Two(t / 6000) + ":" + Two((t % 6000) / 100);
+}
+
+std::string Helpers::FormatTimeSpanToHour(TimeSpan _timer) {
+  return Two(static_cast<int64_t>(_timer.Days()) * 24 + _timer.Hours()) + ":" + Two(_timer.Minutes()) + ":" +
+         Two(_timer.Seconds());
+}
+
+std::string Helpers::FormatTimeSpanToMinute(TimeSpan _timer) {
+  return Two(_timer.Hours()) + ":" + Two(_timer.Minutes()) + ":" + Two(_timer.Seconds());
+}
+
+std::string Helpers::FormatDistance(float _distance) {
+  const double v = static_cast<double>(_distance);
+  if (!std::isfinite(v)) return (std::isnan(v) ? std::string("NaN") : (v > 0 ? "Infinity" : "-Infinity")) + "km";
+  // Hundredths, rounded half away from zero.
+  const double hundredths = std::round(std::fabs(v) * 100.0);
+  const auto whole = static_cast<int64_t>(hundredths / 100.0);
+  const auto cents = static_cast<int64_t>(hundredths - static_cast<double>(whole) * 100.0);
+  std::string out = Two(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents) + "km";
+  return v < 0 && hundredths > 0 ? "-" + out : out;
+}
+
+std::string Helpers::FormatRank(int _rank) {
+  switch (_rank) {
+    case 1: return "ST";
+    case 2: return "ND";
+    case 3: return "RD";
+    default: return "TH";
+  }
+}
+
+engine::Routine Helpers::ActionWrapper(std::function<void()> action) {
+  if (action) action();
+  co_await engine::NextFrame{};
+}

@@ -1,0 +1,92 @@
+// Small services: cached waits, fixed-format texts for times, distances and ranks, random picking
+// and shuffling, enumeration parsing and the one-step ActionWrapper routine.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/base/uuid.h"
+#include "engine/core/routine.h"
+#include "game/foundation/date_time.h"
+
+// Names of an enumeration's values for Helpers::ParseEnum. Specialise it with
+//   static std::vector<std::pair<std::string_view, T>> Names();
+template <class T>
+struct EnumNames;
+
+class Helpers {
+ public:
+  Helpers() = delete;
+
+  static int ToInt(char c) { return static_cast<int>(static_cast<unsigned char>(c)) - 48; }
+
+  // One wait object per distinct duration (exact float key), made on its first request; the same
+  // object is returned for every later request of that value.
+  static const engine::WaitForSeconds& GetWait(float time);
+
+  // "mm:ss.cc" and "mm:ss" of elapsed seconds; minutes are not wrapped into hours.
+  static std::string FormatSeconds(float elapsed);
+  static std::string FormatSecondsUI(float elapsed);
+  // "hh:mm:ss" with the days folded into the hours, and with the days dropped.
+  static std::string FormatTimeSpanToHour(TimeSpan _timer);
+  static std::string FormatTimeSpanToMinute(TimeSpan _timer);
+  // "{0:00.00}km": at least two integer digits, two decimals.
+  static std::string FormatDistance(float _distance);
+  // "ST", "ND", "RD" for 1, 2, 3 and "TH" for every other value.
+  static std::string FormatRank(int _rank);
+
+  // A routine whose first step invokes `action` (when set) and waits one frame; the next step ends it.
+  static engine::Routine ActionWrapper(std::function<void()> action);
+
+  // The elements ordered by a fresh random UUID drawn for each one.
+  template <class T>
+  static std::vector<T> Shuffle(const std::vector<T>& source) {
+    std::vector<std::pair<std::string, const T*>> keyed;
+    keyed.reserve(source.size());
+    for (const T& item : source) keyed.emplace_back(engine::NewGuid(), &item);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<T> out;
+    out.reserve(source.size());
+    for (const auto& k : keyed) out.push_back(*k.second);
+    return out;
+  }
+  // The first `count` elements of Shuffle(source).
+  template <class T>
+  static std::vector<T> PickRandom(const std::vector<T>& source, int count) {
+    std::vector<T> shuffled = Shuffle(source);
+    if (count < 0) count = 0;
+    if (shuffled.size() > static_cast<size_t>(count)) shuffled.resize(static_cast<size_t>(count));
+    return shuffled;
+  }
+  // One element; an empty source throws std::invalid_argument("Sequence contains no elements").
+  template <class T>
+  static T PickRandom(const std::vector<T>& source) {
+    std::vector<T> one = PickRandom(source, 1);
+    if (one.empty()) throw std::invalid_argument("Sequence contains no elements");
+    return one.front();
+  }
+
+  // The value named by `value`, case ignored; an unknown name throws std::invalid_argument.
+  template <class T>
+  static T ParseEnum(std::string_view value) {
+    for (const auto& [name, v] : EnumNames<T>::Names()) {
+      if (EqualsIgnoreCase(name, value)) return v;
+    }
+    throw std::invalid_argument("Requested value '" + std::string(value) + "' was not found.");
+  }
+
+ private:
+  static bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  }
+  static inline std::map<float, engine::WaitForSeconds> waitDictionary;
+};
