@@ -55,6 +55,7 @@ PointerState& InputState::PointerFor(int id) {
 }
 
 void InputState::BeginFrame() {
+  ++serial_;
   // Pointers released last frame are gone; the mouse stays known for its position.
   for (size_t i = pointers_.size(); i-- > 0;) {
     if (!pointers_[i].pressed && pointers_[i].id != 0) {
@@ -114,7 +115,11 @@ bool InputState::GetKey(KeyCode key) const { return key != KeyCode::None && (key
 bool InputState::GetKeyDown(KeyCode key) const { return key != KeyCode::None && (keysDown_ & Bit(key)) != 0; }
 bool InputState::GetKeyUp(KeyCode key) const { return key != KeyCode::None && (keysUp_ & Bit(key)) != 0; }
 
-void InputState::Reset() { *this = InputState(); }
+void InputState::Reset() {
+  uint64_t serial = serial_;
+  *this = InputState();
+  serial_ = serial;
+}
 
 Vector3 Input::MousePosition() {
   const PointerState* p = InputState::Current().Pointer(0);

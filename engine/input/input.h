@@ -62,6 +62,8 @@ class InputState {
   // Ends the last frame's flags and applies the queued events.
   void BeginFrame();
   const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
+  // Counts BeginFrame calls, so a system can tell that another one already began this frame.
+  uint64_t FrameSerial() const { return serial_; }
 
   // Pointers known this frame: held ones and those that went up in it; nullptr for others.
   const PointerState* Pointer(int id) const;
@@ -79,6 +81,7 @@ class InputState {
   std::vector<PointerState> pointers_;
   std::vector<Vector2> frameStart_;
   uint32_t keysHeld_ = 0, keysDown_ = 0, keysUp_ = 0;
+  uint64_t serial_ = 0;
 };
 
 // Read-only facade over InputState::Current(), in the engine's usual names.

@@ -20,7 +20,7 @@ void SyncScreen(SDL_Window* window) {
 }
 }  // namespace
 
-InputSystem::InputSystem() = default;
+InputSystem::InputSystem() : lastSerial_(InputState::Current().FrameSerial()) {}
 
 InputSystem::~InputSystem() = default;
 
@@ -45,7 +45,8 @@ void InputSystem::OnInput() {
   if (poll_) Poll();
   if (script_) script_->Update(Time::UnscaledTime());
   InputState& state = InputState::Current();
-  state.BeginFrame();
+  if (state.FrameSerial() == lastSerial_) state.BeginFrame();
+  lastSerial_ = state.FrameSerial();
   events_.Process(state);
 }
 

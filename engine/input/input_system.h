@@ -5,7 +5,8 @@
 //      events go to the window source, a quit request asks the engine to quit, a size change of the
 //      window updates Screen, and every other event is handed to WindowEvents() listeners;
 //   2. the scripted source, when there is one, queues what is due by the frame's unscaled time;
-//   3. InputState::Current().BeginFrame() applies everything queued since the last frame;
+//   3. InputState::Current().BeginFrame() applies everything queued since the last frame (unless
+//      another system already began the frame, as a program's own window-event system may);
 //   4. the event system routes the frame's pointer events (see event_system.h).
 // The key state (Input::GetKeyUp(KeyCode::Escape) for the back key) is then fixed for the frame.
 #pragma once
@@ -49,6 +50,7 @@ class InputSystem final : public EngineSystem {
   std::unique_ptr<ScriptedInputSource> script_;
   bool poll_ = false;
   bool screenSynced_ = false;
+  uint64_t lastSerial_ = 0;
   Event<const SDL_Event&> windowEvents_;
 };
 

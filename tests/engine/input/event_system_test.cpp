@@ -294,6 +294,31 @@ TEST_F(PointerScene, PointerOverObjectsAndInterface) {
   EXPECT_EQ(all[2].hit.gameObject, far_);
 }
 
+// A program whose own system polls the window and begins the input frame before the input system
+// runs: the frame is begun once, and its events are still routed.
+TEST(InputSystemAlongsideAnother, FrameBegunElsewhereIsRoutedNotBegunAgain) {
+  struct OwnWindowEvents final : EngineSystem {
+    void OnInput() override { InputState::Current().BeginFrame(); }
+  };
+  Log::SetConsole(false);
+  InputState::Current().Reset();
+  Journal().clear();
+  Engine engine(std::make_unique<ManualClock>());
+  engine.AddSystem<OwnWindowEvents>();
+  engine.AddSystem<InputSystem>();
+  GameObject* box = GameObject::Create("box");
+  box->AddComponent<BoxCollider>()->SetSize({100, 100, 1});
+  box->AddComponent<Recorder>();
+  box->AddComponent<BackKeyWatcher>();
+  GameObject::Create("Main Camera")->AddComponent<Camera>()->GetTransform()->SetPosition({0, 0, -10});
+  InputState::Current().QueuePointerDown(0, {270, 480});
+  InputState::Current().QueuePointerUp(0, {270, 480});
+  InputState::Current().QueueKeyTap(KeyCode::Escape);
+  engine.Step(1, 0.1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"box down 0", "box up 0", "box click 0", "box back 0"}));
+  InputState::Current().Reset();
+}
+
 // --- mouse-over-collider events ----------------------------------------------------------------
 
 struct MouseCase {
