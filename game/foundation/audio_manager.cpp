@@ -144,7 +144,7 @@ void AudioManager::Update() {
 
   bool keptOne = false;
   for (engine::AudioListener* listener : engine::FindObjectsOfType<engine::AudioListener>()) {
-    if (listener->IsDestroyPending()) continue;
+    if (listener->IsDestroyPending() || listener->GetGameObject()->IsDestroyPending()) continue;
     if (!keptOne) {
       keptOne = true;
       continue;

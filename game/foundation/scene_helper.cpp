@@ -27,7 +27,8 @@ std::vector<engine::Scene*> SceneHelper::OpenScenes() {
 
 void SceneHelper::Awake() {
   SceneHelper* registered = instance.Get();
-  if (registered != nullptr && registered != this && !registered->IsDestroyPending()) {
+  if (registered != nullptr && registered != this && !registered->IsDestroyPending() &&
+      !registered->GetGameObject()->IsDestroyPending()) {
     engine::Destroy(GetGameObject());
     return;
   }

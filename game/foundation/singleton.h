@@ -39,11 +39,16 @@ class StaticInstance : public engine::Component {
     }
   }
 
+  // Destroy() was called on the object or its scene object (it goes at the end of the frame).
+  static bool BeingDestroyed(const engine::Component* c) {
+    return c->IsDestroyPending() || c->GetGameObject()->IsDestroyPending();
+  }
+
   // For the derived bases: whether a live object other than this one is registered.
   static bool HasOtherLive(const engine::Component* self) {
     T* registered = instance_.Get();
     return registered != nullptr && static_cast<const engine::Component*>(registered) != self &&
-           !registered->IsDestroyPending();
+           !BeingDestroyed(registered);
   }
 
  private:
@@ -57,7 +62,9 @@ class Singleton : public StaticInstance<T> {
   // called on; nothing when no live object is registered.
   void SetActive(bool isActive) {
     T* registered = StaticInstance<T>::Instance();
-    if (registered != nullptr && !registered->IsDestroyPending()) registered->GetGameObject()->SetActive(isActive);
+    if (registered != nullptr && !StaticInstance<T>::BeingDestroyed(registered)) {
+      registered->GetGameObject()->SetActive(isActive);
+    }
   }
 
  protected:
