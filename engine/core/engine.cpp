@@ -67,7 +67,8 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(clock ? std::move(clock) :
 Engine::~Engine() {
   DestroyEverything();
   for (auto& s : systems_) Guarded([&] { s->OnShutdown(); });
-  systems_.clear();
+  // Last added, first gone: a system may hold on to one added before it.
+  while (!systems_.empty()) systems_.pop_back();
   g_current = nullptr;
 }
 

@@ -120,5 +120,22 @@ TEST_F(EngineTest, SystemsRunAtTheirPhasesAndHandOffsDrainAfterInput) {
   EXPECT_EQ(engine_->GetSystem<System>(), nullptr);
 }
 
+// A system that listens to one added before it must be able to unsubscribe in its destructor.
+TEST(EngineSystems, AreDestroyedInTheReverseOrderOfAdding) {
+  struct Named : EngineSystem {
+    Named(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    ~Named() override { log_.push_back(name_); }
+    std::vector<std::string>& log_;
+    std::string name_;
+  };
+  std::vector<std::string> gone;
+  {
+    Engine e(std::make_unique<ManualClock>());
+    e.AddSystem<Named>(gone, "first");
+    e.AddSystem<Named>(gone, "second");
+  }
+  EXPECT_EQ(gone, (std::vector<std::string>{"second", "first"}));
+}
+
 }  // namespace
 }  // namespace engine::testing
