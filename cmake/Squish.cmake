@@ -78,6 +78,7 @@ function(squish_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${SQUISH_ROOT}
     PROPERTIES ${props}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
