@@ -334,7 +334,9 @@ TEST_F(AudioTest, BadIndexesWarnAndTheManagerWorksWithWhatItRead) {
     for (const std::string& name : c.playable) EXPECT_EQ(Audio::PlayAsync(name), name);
     EXPECT_EQ(Audio::PlayAsync("Tune"), std::string());
     auto click = manager->FileNames().find("Click");
-    if (click != manager->FileNames().end()) EXPECT_EQ(click->second, "fx/") << "the first entry of a name is kept";
+    if (click != manager->FileNames().end()) {
+      EXPECT_EQ(click->second, "fx/") << "the first entry of a name is kept";
+    }
   }
 }
 
