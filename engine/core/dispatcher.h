@@ -26,6 +26,8 @@ class MainThreadDispatcher {
   // Main thread: runs the actions posted so far (and starts posted routines); returns how many ran.
   size_t Drain();
   size_t Pending() const { return queue_.Pending(); }
+  // Drops what is queued without running it (tests, between cases).
+  void Clear() { queue_.Clear(); }
   RoutineRunner& Runner() { return runner_; }
 
  private:

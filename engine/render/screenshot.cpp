@@ -1,41 +1,13 @@
 #include "engine/render/screenshot.h"
 
 #include <cstring>
-#include <fstream>
-#include <system_error>
+#include <string_view>
 
 #include "engine/render/graphics_device.h"
 #include "engine/render/png.h"
+#include "engine/storage/atomic_write.h"
 
 namespace engine {
-
-bool WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes, std::string* error) {
-  auto fail = [&](std::string message) {
-    if (error) *error = message;
-    return false;
-  };
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("cannot write '" + temp.string() + "'");
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return fail("cannot write '" + temp.string() + "'");
-    }
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return fail("cannot replace '" + file.string() + "'");
-  }
-  return true;
-}
 
 std::shared_ptr<Texture2D> ReadTarget(const std::shared_ptr<RenderTexture>& target) {
   auto previous = RenderTexture::Active();
@@ -76,7 +48,12 @@ bool SaveScreenshot(const std::filesystem::path& file, std::string* error) {
     if (error) *error = "nothing to save";
     return false;
   }
-  return WriteFileAtomically(file, png, error);
+  // Through a temporary file and a rename, so a reader never sees half a picture.
+  if (!AtomicWrite(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))) {
+    if (error) *error = "cannot write '" + file.string() + "' (see the log)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -158,16 +158,6 @@ std::shared_ptr<AdPresenter> AdPresentation::Presenter() {
 
 // --- tests ----------------------------------------------------------------------------------------
 
-void AdsTesting::Pump() {
-  for (int pass = 0; pass < 10000; ++pass) {
-    SdkThread::Pump();
-    const size_t ran = MobileAdsEventExecutor::Update();
-    SdkThread::WaitAllIdle();
-    if (ran == 0 && !SdkThread::NextDue() && MobileAdsEventExecutor::Pending() == 0) return;
-  }
-  engine::Log::Error("[Ads] Pump gave up: callbacks keep posting more callbacks");
-}
-
 void AdsTesting::Reset() {
   SdkThreads::Sdk().Clear();
   SdkThreads::Notifier().Clear();

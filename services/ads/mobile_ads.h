@@ -8,8 +8,9 @@
 //   - MobileAdsEventExecutor::ExecuteInUpdate queues an action on engine::NextFrameQueue, which the
 //     engine's frame drains on the main thread at the next frame.
 //
-// Tests: SdkThread::SetDeterministic(true), then AdsTesting::Pump() runs every pending callback
-// (on the SDK threads) and the next-frame queue (on the calling thread) until nothing is left.
+// Tests: SdkThread::SetDeterministic(true), then services::PumpAll() (services/sandbox/pump.h) runs
+// every pending callback (on the SDK threads) and the next-frame queue (on the calling thread) until
+// nothing is left.
 #pragma once
 
 #include <cstdint>
@@ -146,8 +147,6 @@ struct LoadRecord {
 
 class AdsTesting {
  public:
-  // Settles the SDK threads and the next-frame queue until a pass does nothing. Main thread.
-  static void Pump();
   // Forgets the start-up, switches, scripts, queued callbacks, load records, presenter and device.
   static void Reset();
   // Every load asked for, in order (empty unit ids included).

@@ -7,9 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/storage/data_path.h"
+#include "engine/storage/text_file.h"
 #include "services/analytics/firebase_app.h"
-#include "services/tasks/clock.h"
-#include "services/tasks/data_folder.h"
+#include "services/sandbox/sdk_thread.h"
 
 namespace services::firebase {
 namespace {
@@ -43,7 +44,7 @@ bool IsValidName(std::string_view name) {
   return true;
 }
 
-int64_t UtcMilliseconds(ServiceClock::UtcTime t) {
+int64_t UtcMilliseconds(SdkClock::UtcTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
@@ -102,7 +103,7 @@ void FirebaseAnalytics::LogEvent(std::string_view name, std::vector<Parameter> p
   for (const Parameter& p : kept)
     std::visit([&](const auto& v) { params[p.Name()] = v; }, p.Value());
   line["params"] = std::move(params);
-  line["utcMs"] = UtcMilliseconds(ServiceClock::UtcNow());
+  line["utcMs"] = UtcMilliseconds(SdkClock::UtcNow());
 
   {
     std::lock_guard lock(s.mutex);
@@ -130,9 +131,7 @@ void FirebaseAnalytics::Reset() {
 }
 
 void EventsFile::Append(const nlohmann::ordered_json& line) {
-  const std::filesystem::path path = DataFolder::File(FileName);
-  if (path.empty()) return;
-  AppendLine(path, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  engine::AppendLine(engine::DataPath::Persistent() / FileName, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace services::firebase

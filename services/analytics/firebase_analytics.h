@@ -1,8 +1,8 @@
 // Stand-in for the analytics library's event call.
 //
 // LogEvent(name, parameters) may be called from any thread. Every accepted event is kept in memory
-// (Events(), for tests) and appended as one JSON object a line to the events file in the data
-// folder. Names follow the real service's rules: 1 to 40 letters, digits and underscores starting
+// (Events(), for tests) and appended as one JSON object a line to the events file in the persistent
+// data folder. Names follow the real service's rules: 1 to 40 letters, digits and underscores starting
 // with a letter, no reserved prefix; a bad name is logged and dropped, a text value over 100
 // characters is cut. The stand-in can be told to throw from LogEvent, so callers' guards can be
 // tested.
@@ -77,8 +77,8 @@ class FirebaseAnalytics {
   static void Reset();
 };
 
-// The JSON-lines file every stand-in appends its reports to ("analytics_events.jsonl" in the data
-// folder; nothing is written while no data folder is set).
+// The JSON-lines file every stand-in appends its reports to ("analytics_events.jsonl" in the
+// persistent data folder, engine::DataPath; a failed append is logged and the event stays in memory).
 class EventsFile {
  public:
   static constexpr const char* FileName = "analytics_events.jsonl";

@@ -37,7 +37,7 @@ class FirebaseApp {
   // True once a dependency check has ended with Available in this process.
   static bool DependenciesAvailable();
 
-  // Stand-in controls: the status the next checks report, and how long (ServiceClock seconds) a
+  // Stand-in controls: the status the next checks report, and how long (SdkClock seconds) a
   // check takes.
   static void SetScriptedStatus(DependencyStatus status);
   static void SetCheckDelay(double seconds);

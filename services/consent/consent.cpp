@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/storage/atomic_write.h"
+#include "engine/storage/data_path.h"
+#include "engine/storage/text_file.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
-#include "services/tasks/data_folder.h"
 
 namespace services::ump {
 namespace {
@@ -50,9 +52,8 @@ void LoadLocked(ConsentState& s) {
   s.loaded = true;
   s.status = ConsentStatus::Unknown;
   s.privacy = PrivacyOptionsRequirementStatus::Unknown;
-  const std::filesystem::path file = DataFolder::File(kFileName);
-  if (file.empty()) return;
-  std::optional<std::string> text = ReadWholeFile(file);
+  const std::filesystem::path file = engine::DataPath::Persistent() / kFileName;
+  std::optional<std::string> text = engine::ReadWholeFile(file);
   if (!text) return;
   const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
   const int status = stored.is_object() ? stored.value("status", -1) : -1;
@@ -76,12 +77,11 @@ ConsentState& Loaded() {
 // Stores what a later launch should start from: an obtained consent, or the fact that none is
 // needed. A refusal or an unknown status stores nothing.
 void StoreLocked(ConsentState& s) {
-  const std::filesystem::path file = DataFolder::File(kFileName);
-  if (file.empty()) return;
+  const std::filesystem::path file = engine::DataPath::Persistent() / kFileName;
   const ConsentStatus status = s.status;
   if (status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired) {
     nlohmann::json stored{{"status", static_cast<int>(status)}, {"privacyOptions", static_cast<int>(s.privacy.load())}};
-    WriteFileAtomic(file, stored.dump());
+    engine::AtomicWrite(file, stored.dump());
   } else {
     std::error_code ec;
     std::filesystem::remove(file, ec);

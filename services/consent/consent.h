@@ -7,7 +7,7 @@
 // one is required. Both call back on the library's thread once the form has closed.
 //
 // What an answer does: accept gives status Obtained (ads may be requested) and is stored in the
-// data folder ("consent.json"), so a later launch starts Obtained; refuse leaves the status
+// persistent data folder (engine::DataPath, "consent.json"), so a later launch starts Obtained; refuse leaves the status
 // Required (ads may not be requested) and stores nothing, so the question comes again. Where
 // consent is not required the status is NotRequired and ads may be requested. Reset() forgets the
 // stored consent.

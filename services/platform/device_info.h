@@ -1,6 +1,7 @@
 // The device's unique identifier: 32 lower-case hexadecimal digits, made once and stored in the
-// data folder ("device_id"), so it is the same on every run. A damaged file is reported and
-// replaced by a new id. Without a data folder the id lives for the process only. Any thread.
+// persistent data folder (engine::DataPath, "device_id"), so it is the same on every run. A damaged
+// file is reported and replaced by a new id. When the file cannot be written (logged) the id lives
+// for the process only. Any thread.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 //
 // A receiving component registers each method it accepts under its object's name; Send() may be
 // called from any thread and the message is delivered, in sending order, on the main thread
-// through MainThreadQueue. A message whose object or method is not registered at delivery time is
+// through engine::MainThreadDispatcher. A message whose object or method is not registered at delivery time is
 // logged and dropped. A handler that throws is logged; the next messages are still delivered.
 #pragma once
 

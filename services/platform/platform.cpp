@@ -6,13 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/core/dispatcher.h"
+#include "engine/storage/atomic_write.h"
+#include "engine/storage/data_path.h"
+#include "engine/storage/text_file.h"
 #include "services/platform/device_info.h"
 #include "services/platform/messages.h"
 #include "services/platform/network.h"
 #include "services/platform/platform_sandbox.h"
 #include "services/sandbox/sandbox.h"
-#include "services/tasks/data_folder.h"
-#include "services/tasks/main_thread_queue.h"
 
 namespace services::platform {
 namespace {
@@ -112,8 +114,10 @@ bool PlatformMessages::IsRegistered(std::string_view objectName, std::string_vie
 }
 
 void PlatformMessages::Send(std::string objectName, std::string methodName, std::string message) {
-  MainThreadQueue::Post([objectName = std::move(objectName), methodName = std::move(methodName),
-                         message = std::move(message)] { Deliver(objectName, methodName, message); });
+  engine::MainThreadDispatcher::Instance().Enqueue(
+      [objectName = std::move(objectName), methodName = std::move(methodName), message = std::move(message)] {
+        Deliver(objectName, methodName, message);
+      });
 }
 
 void PlatformMessages::SendStartupMessages() {
@@ -163,13 +167,8 @@ std::string DeviceInfo::DeviceUniqueIdentifier() {
   std::lock_guard lock(s.mutex);
   if (!s.overrideId.empty()) return s.overrideId;
   if (!s.id.empty()) return s.id;
-  const std::filesystem::path file = DataFolder::File(FileName);
-  if (file.empty()) {
-    engine::Log::Warning("[DeviceInfo] No data folder: the device id lasts for this run only");
-    s.id = NewDeviceId();
-    return s.id;
-  }
-  if (std::optional<std::string> stored = ReadWholeFile(file)) {
+  const std::filesystem::path file = engine::DataPath::Persistent() / FileName;
+  if (std::optional<std::string> stored = engine::ReadWholeFile(file)) {
     if (IsDeviceId(*stored)) {
       s.id = *stored;
       return s.id;
@@ -177,7 +176,8 @@ std::string DeviceInfo::DeviceUniqueIdentifier() {
     engine::Log::Warning("[DeviceInfo] The stored device id is damaged; a new one replaces it");
   }
   s.id = NewDeviceId();
-  WriteFileAtomic(file, s.id);
+  // A failed write is logged; the id then lasts for this run only.
+  engine::AtomicWrite(file, s.id);
   return s.id;
 }
 

@@ -132,7 +132,7 @@ Task<void> FirebaseRemoteConfig::FetchAsync(std::chrono::milliseconds cacheExpir
   TaskCompletionSource<void> source;
   TaskThread().PostDelayed(script.fetchDelay, [source, script, cacheExpiration] {
     ConfigState& st = State();
-    const ServiceClock::UtcTime now = ServiceClock::UtcNow();
+    const SdkClock::UtcTime now = SdkClock::UtcNow();
     std::exception_ptr failure;
     bool pending = false;
     {

@@ -18,7 +18,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "services/tasks/clock.h"
+#include "services/sandbox/sdk_thread.h"
 #include "services/tasks/task.h"
 
 namespace services {
@@ -75,16 +75,16 @@ class ConfigInfo {
   remoteconfig::LastFetchStatus LastFetchStatus() const { return status_; }
   remoteconfig::FetchFailureReason LastFetchFailureReason() const { return reason_; }
   // When a throttled fetch may be tried again (meaningful after a Throttled failure).
-  ServiceClock::UtcTime ThrottledEndTime() const { return throttledEnd_; }
+  SdkClock::UtcTime ThrottledEndTime() const { return throttledEnd_; }
   // When the last successful fetch happened (the epoch before any).
-  ServiceClock::UtcTime FetchTime() const { return fetchTime_; }
+  SdkClock::UtcTime FetchTime() const { return fetchTime_; }
 
  private:
   friend class FirebaseRemoteConfig;
   remoteconfig::LastFetchStatus status_ = remoteconfig::LastFetchStatus::Success;
   remoteconfig::FetchFailureReason reason_ = remoteconfig::FetchFailureReason::Invalid;
-  ServiceClock::UtcTime throttledEnd_{};
-  ServiceClock::UtcTime fetchTime_{};
+  SdkClock::UtcTime throttledEnd_{};
+  SdkClock::UtcTime fetchTime_{};
 };
 
 // The server's side as the sandbox scripts it.

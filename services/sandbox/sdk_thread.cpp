@@ -25,6 +25,10 @@ struct ClockState {
   double manual = 0.0;
   std::function<double()> source;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  // The UTC origin of the manual clock (SetManualUtc).
+  bool utcPinned = false;
+  SdkClock::UtcTime utc{};
+  double utcReading = 0.0;
 };
 
 ClockState& Clock() {
@@ -104,6 +108,23 @@ void SdkClock::Advance(double seconds) {
     c.manual += seconds;
   }
   Notify();
+}
+
+SdkClock::UtcTime SdkClock::UtcNow() {
+  ClockState& c = Clock();
+  std::lock_guard lock(c.mutex);
+  if (c.mode != ClockMode::Manual || !c.utcPinned) return std::chrono::system_clock::now();
+  return c.utc + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                     std::chrono::duration<double>(c.manual - c.utcReading));
+}
+
+void SdkClock::SetManualUtc(UtcTime utc) {
+  const double now = Now();
+  ClockState& c = Clock();
+  std::lock_guard lock(c.mutex);
+  c.utcPinned = true;
+  c.utc = utc;
+  c.utcReading = now;
 }
 
 namespace {

@@ -11,9 +11,18 @@
 // waits only for the callbacks that are due now, so a test can look at the state "while loading",
 // then Advance() or Pump().
 //
+// Wall-clock time for the stand-ins (fetch times, throttle ends, event stamps) comes from
+// SdkClock::UtcNow(): the system clock, except while the clock is manual and a UTC origin has been
+// pinned with SetManualUtc(), when it follows the manual clock from that origin so time stamps in
+// tests are exact.
+//
 // A callback that throws is logged (engine::Log::Exception) and the thread goes on.
+//
+// Settle() and PumpAll() (services/sandbox/pump.h) run these threads together with the engine's
+// main-thread queues.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +49,14 @@ class SdkClock {
   // Moves the manual clock on (ignored on other sources) and wakes every SDK thread.
   static void Advance(double seconds);
   static void Notify();
+
+  using UtcTime = std::chrono::system_clock::time_point;
+  // UTC now: the system clock, or, while the clock is manual and an origin is pinned,
+  // utc + (Now() - the reading when SetManualUtc(utc) was called).
+  static UtcTime UtcNow();
+  // Pins the UTC time that the manual clock's current reading stands for. The pin lasts until the
+  // next call; it is only read while the clock is manual.
+  static void SetManualUtc(UtcTime utc);
 };
 
 class SdkThread {

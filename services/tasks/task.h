@@ -3,8 +3,9 @@
 //
 // A Task<T> is a shared handle to a result that arrives later: a value, an exception, or a cancel.
 // ContinueWith(fn) runs fn(task) on the task thread once the task has ended, whatever its outcome;
-// ContinueWithOnMainThread(fn) runs it on the main thread through MainThreadQueue. Both return a
-// task of fn's result (faulted when fn throws). TaskCompletionSource<T> is the producer's side.
+// ContinueWithOnMainThread(fn) runs it on the main thread through engine::MainThreadDispatcher
+// (drained once a frame; tests use Settle() or PumpAll() from services/sandbox/pump.h). Both return
+// a task of fn's result (faulted when fn throws). TaskCompletionSource<T> is the producer's side.
 #pragma once
 
 #include <condition_variable>
@@ -20,7 +21,8 @@
 #include <variant>
 #include <vector>
 
-#include "services/tasks/main_thread_queue.h"
+#include "engine/core/dispatcher.h"
+#include "services/sandbox/pump.h"
 #include "services/sandbox/sdk_thread.h"
 
 namespace services {
@@ -145,7 +147,9 @@ class Task {
 
   template <class F>
   auto ContinueWithOnMainThread(F fn) const {
-    return Continue(std::move(fn), [](std::function<void()> run) { MainThreadQueue::Post(std::move(run)); });
+    return Continue(std::move(fn), [](std::function<void()> run) {
+      engine::MainThreadDispatcher::Instance().Enqueue(std::move(run));
+    });
   }
 
   static Task FromResult(detail::TaskStorage<T> value)

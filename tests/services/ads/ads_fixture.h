@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "services/ads/mobile_ads.h"
+#include "services/sandbox/pump.h"
 #include "services/sandbox/sandbox.h"
 
 namespace services::ads {
@@ -70,7 +71,7 @@ class AdsTest : public ::testing::Test {
     AdsTesting::Reset();
   }
   void TearDown() override {
-    AdsTesting::Pump();
+    PumpAll();
     AdsTesting::Reset();
     Sandbox::Reset();
     SdkThread::SetDeterministic(false);

@@ -99,7 +99,7 @@ TEST_F(BannerTest, LoadOutcomes) {
     auto banner = BannerView::Create(c.unit, c.size, AdPosition::Top);
     Listen(*banner);
     banner->LoadAd(AdRequest());
-    AdsTesting::Pump();
+    PumpAll();
     EXPECT_EQ(rec_.Joined(), c.expected);
     EXPECT_TRUE(rec_.AllOn(SdkId()));
     EXPECT_EQ(banner->IsLoaded(), std::string(c.expected).rfind("loaded", 0) == 0);
@@ -111,15 +111,15 @@ TEST_F(BannerTest, ALoadedBannerRefreshesUntilDestroyed) {
   auto banner = BannerView::Create("unit", AdSize::Banner, AdPosition::Bottom);
   Listen(*banner);
   banner->LoadAd(AdRequest());
-  AdsTesting::Pump();  // returns although the refresh timer is armed for ever
+  PumpAll();  // returns although the refresh timer is armed for ever
   EXPECT_EQ(rec_.Joined(), "loaded");
   SdkClock::Advance(29);
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "loaded");
   SdkClock::Advance(1);
-  AdsTesting::Pump();
+  PumpAll();
   SdkClock::Advance(30);
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "loaded,loaded,loaded");
   EXPECT_EQ(banner->State().refreshCount, 2);
 
@@ -129,14 +129,14 @@ TEST_F(BannerTest, ALoadedBannerRefreshesUntilDestroyed) {
   none.refreshPeriod = 30;
   AdsSandbox::Script("unit", none);
   SdkClock::Advance(30);
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Events().back(), "failed:No fill.");
   EXPECT_TRUE(banner->IsLoaded());
 
   banner->Destroy();
   rec_.Clear();
   SdkClock::Advance(300);
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "");
 }
 
@@ -146,7 +146,7 @@ TEST_F(BannerTest, ANewLoadReplacesAPendingOneAndAReleasedBannerReportsNothing) 
   Listen(*banner);
   banner->LoadAd(AdRequest());
   banner->LoadAd(AdRequest());
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "loaded");
 
   rec_.Clear();
@@ -154,7 +154,7 @@ TEST_F(BannerTest, ANewLoadReplacesAPendingOneAndAReleasedBannerReportsNothing) 
   Listen(*dropped);
   dropped->LoadAd(AdRequest());
   dropped.reset();  // the last reference: the banner is gone before its load reports
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "");
 }
 
@@ -191,7 +191,7 @@ TEST_F(BannerTest, ThePresenterSeesVisibilityPositionAndDestruction) {
   }
   banner->LoadAd(AdRequest());
   banner->Hide();
-  AdsTesting::Pump();
+  PumpAll();
   {
     std::lock_guard lock(watcher->mutex);
     EXPECT_TRUE(watcher->last.loaded);

@@ -87,7 +87,7 @@ TEST_F(FullScreenTest, LoadOutcomesPerFormat) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(ToString(format)) + " / '" + c.unit + "'");
       auto result = StartLoad(format, c.unit);
-      AdsTesting::Pump();
+      PumpAll();
       std::lock_guard lock(result->mutex);
       ASSERT_TRUE(result->called);
       EXPECT_EQ(result->ad != nullptr, c.ad);
@@ -144,7 +144,7 @@ TEST_F(FullScreenTest, UnknownUnitsFollowTheDefaultAndTestUnitsAlwaysFill) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unit);
     auto result = StartLoad(c.format, c.unit);
-    AdsTesting::Pump();
+    PumpAll();
     std::lock_guard lock(result->mutex);
     ASSERT_TRUE(result->called);
     EXPECT_EQ(result->ad != nullptr, c.ad) << result->error;
@@ -160,7 +160,7 @@ TEST_F(FullScreenTest, ScriptedOutcomesWinOnceInOrder) {
   auto first = StartLoad(AdFormat::Interstitial, "u");
   auto second = StartLoad(AdFormat::Interstitial, "u");
   auto third = StartLoad(AdFormat::Interstitial, TestUnitIds::Interstitial);
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(first->ad, nullptr);
   EXPECT_EQ(first->error, "scripted");
   EXPECT_NE(second->ad, nullptr);
@@ -192,12 +192,12 @@ TEST_F(FullScreenTest, ShowSequences) {
     UseSandbox(std::string(R"({"ads": {"units": {"u": )") + c.outcome + "}}}");
     rec_.Clear();
     auto result = StartLoad(c.format, "u");
-    AdsTesting::Pump();
+    PumpAll();
     ASSERT_NE(result->ad, nullptr);
     Listen(*result->ad, rec_);
     ShowAny(result->ad, rec_);
     EXPECT_FALSE(result->ad->CanShowAd()) << "false from the moment Show is called";
-    AdsTesting::Pump();
+    PumpAll();
     EXPECT_EQ(rec_.Joined(), c.expected);
     EXPECT_TRUE(rec_.AllOn(SdkId()));
     EXPECT_TRUE(rec_.NoneOnMainThread());
@@ -206,23 +206,23 @@ TEST_F(FullScreenTest, ShowSequences) {
 
 TEST_F(FullScreenTest, ASecondShowFailsAndADestroyedAdStaysQuiet) {
   auto result = StartLoad(AdFormat::Interstitial, "u");
-  AdsTesting::Pump();
+  PumpAll();
   auto ad = std::dynamic_pointer_cast<InterstitialAd>(result->ad);
   ASSERT_NE(ad, nullptr);
   Listen(*ad, rec_);
   ad->Show();
   ad->Show();
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "opened,impression,paid:2500USD,failed:The ad has already been shown.,closed");
 
   auto other = StartLoad(AdFormat::Interstitial, "u");
-  AdsTesting::Pump();
+  PumpAll();
   rec_.Clear();
   Listen(*other->ad, rec_);
   other->ad->Destroy();
   EXPECT_FALSE(other->ad->CanShowAd());
   std::dynamic_pointer_cast<InterstitialAd>(other->ad)->Show();
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "");
   EXPECT_TRUE(engine::Log::Contains("destroyed ad", engine::LogLevel::Warning));
 }
@@ -230,7 +230,7 @@ TEST_F(FullScreenTest, ASecondShowFailsAndADestroyedAdStaysQuiet) {
 TEST_F(FullScreenTest, WithNothingDrawingItTheAdClosesAfterItsShowDuration) {
   UseSandbox(R"({"ads": {"units": {"u": {"showDuration": 5.0}}}})");
   auto result = StartLoad(AdFormat::Rewarded, "u");
-  AdsTesting::Pump();
+  PumpAll();
   Listen(*result->ad, rec_);
   ShowAny(result->ad, rec_);
   SdkThreads::Sdk().WaitIdle();
@@ -276,12 +276,12 @@ TEST_F(FullScreenTest, APresenterDecidesWhenTheAdClosesAndWhetherTheRewardIsEarn
     SCOPED_TRACE(c.name);
     rec_.Clear();
     auto result = StartLoad(AdFormat::Rewarded, TestUnitIds::Rewarded);
-    AdsTesting::Pump();
+    PumpAll();
     Listen(*result->ad, rec_);
     ShowAny(result->ad, rec_);
-    AdsTesting::Pump();  // nothing closes it while the presenter holds it, however long
+    PumpAll();  // nothing closes it while the presenter holds it, however long
     SdkClock::Advance(3600);
-    AdsTesting::Pump();
+    PumpAll();
     EXPECT_EQ(rec_.Joined(), "opened,impression,paid:2500USD");
     auto session = presenter->Last();
     ASSERT_NE(session, nullptr);
@@ -290,7 +290,7 @@ TEST_F(FullScreenTest, APresenterDecidesWhenTheAdClosesAndWhetherTheRewardIsEarn
     session->Close();
     session->Complete();  // after the close: nothing
     session->Close();     // twice: nothing
-    AdsTesting::Pump();
+    PumpAll();
     EXPECT_EQ(rec_.Joined(), c.expected);
   }
 }
@@ -300,7 +300,7 @@ TEST_F(FullScreenTest, PaidValuesKeepSixtyFourBitMicroUnits) {
   UseSandbox(R"({"ads": {"units": {"u": {"paid": {"valueMicros": 5000000000000, "currency": "EUR",
                                                    "precision": "precise"}}}}})");
   auto result = StartLoad(AdFormat::Interstitial, "u");
-  AdsTesting::Pump();
+  PumpAll();
   std::mutex m;
   std::optional<AdValue> seen;
   result->ad->OnAdPaid.Add([&](AdValue v) {
@@ -308,7 +308,7 @@ TEST_F(FullScreenTest, PaidValuesKeepSixtyFourBitMicroUnits) {
     seen = v;
   });
   std::dynamic_pointer_cast<InterstitialAd>(result->ad)->Show();
-  AdsTesting::Pump();
+  PumpAll();
   std::lock_guard lock(m);
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->Value(), int64_t{5000000000000});
@@ -318,11 +318,11 @@ TEST_F(FullScreenTest, PaidValuesKeepSixtyFourBitMicroUnits) {
 
 TEST_F(FullScreenTest, AThrowingHandlerDoesNotStopTheSequence) {
   auto result = StartLoad(AdFormat::Interstitial, "u");
-  AdsTesting::Pump();
+  PumpAll();
   result->ad->OnAdFullScreenContentOpened.Add([] { throw std::runtime_error("handler bug"); });
   Listen(*result->ad, rec_);
   std::dynamic_pointer_cast<InterstitialAd>(result->ad)->Show();
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "opened,impression,paid:2500USD,closed");
   EXPECT_TRUE(engine::Log::Contains("handler bug", engine::LogLevel::Exception));
 }

@@ -87,7 +87,7 @@ TEST_F(MobileAdsTest, TheNotifierRaisesStateChangesOnItsOwnThread) {
   AppStateEventNotifier::OnFocusChanged(true);
   AppStateEventNotifier::Report(AppState::Foreground);  // a repeat is not raised again
   AppStateEventNotifier::Report(AppState::Background);
-  AdsTesting::Pump();
+  PumpAll();
   std::lock_guard lock(m);
   EXPECT_EQ(states, (std::vector<AppState>{AppState::Background, AppState::Foreground, AppState::Background}));
   for (auto t : threads) {

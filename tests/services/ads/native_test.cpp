@@ -55,7 +55,7 @@ TEST_F(NativeTest, LoadOutcomes) {
     SCOPED_TRACE(c.unit);
     rec_.Clear();
     Load(c.unit, c.forNative);
-    AdsTesting::Pump();
+    PumpAll();
     EXPECT_EQ(rec_.Joined(), c.expected);
     EXPECT_TRUE(rec_.AllOn(SdkId()));
   }
@@ -63,7 +63,7 @@ TEST_F(NativeTest, LoadOutcomes) {
 
 TEST_F(NativeTest, GeneratedAssetsArePresentAndPlausible) {
   Load("unit");
-  AdsTesting::Pump();
+  PumpAll();
   auto ad = Ad();
   ASSERT_NE(ad, nullptr);
   ASSERT_NE(ad->GetIconTexture(), nullptr);
@@ -98,7 +98,7 @@ TEST_F(NativeTest, TheSandboxCanLeaveAssetsOut) {
       "headline": "", "body": "", "callToAction": "", "store": "", "price": "", "starRating": 0}},
     "custom": {"native": {"images": 3, "headline": "Exactly this", "starRating": 4.5}}}}})");
   Load("bare");
-  AdsTesting::Pump();
+  PumpAll();
   auto bare = Ad();
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(bare->GetIconTexture(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(NativeTest, TheSandboxCanLeaveAssetsOut) {
   EXPECT_FALSE(bare->GetAdvertiserText().empty()) << "not named: still generated";
 
   Load("custom");
-  AdsTesting::Pump();
+  PumpAll();
   auto custom = Ad();
   EXPECT_EQ(custom->GetImageTextures().size(), 3u);
   EXPECT_EQ(custom->GetHeadlineText(), "Exactly this");
@@ -122,7 +122,7 @@ TEST_F(NativeTest, TheSandboxCanLeaveAssetsOut) {
 
 TEST_F(NativeTest, RegisteredObjectsRecordTheImpressionAndRaiseClicks) {
   Load("unit");
-  AdsTesting::Pump();
+  PumpAll();
   auto ad = Ad();
   ASSERT_NE(ad, nullptr);
   std::mutex m;
@@ -135,11 +135,11 @@ TEST_F(NativeTest, RegisteredObjectsRecordTheImpressionAndRaiseClicks) {
   EXPECT_EQ(ad->RegisterImageGameObjects(std::vector<int*>{}), 0) << "nothing registered is a failure";
   EXPECT_EQ(ad->RegisterImageGameObjects(std::vector<int*>{nullptr}), 0);
   EXPECT_EQ(ad->RegisterImageGameObjects(std::vector<int*>{&image, &collider}), 2);
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "loaded,impression");
   // Registering again moves the areas; the impression is counted once.
   EXPECT_EQ(ad->RegisterImageGameObjects(std::vector<int*>{&image}), 1);
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "loaded,impression");
   {
     std::lock_guard lock(m);
@@ -149,7 +149,7 @@ TEST_F(NativeTest, RegisteredObjectsRecordTheImpressionAndRaiseClicks) {
   EXPECT_TRUE(NativeAd::ReportClick(&image));
   EXPECT_FALSE(NativeAd::ReportClick(&collider)) << "replaced by the second registration";
   EXPECT_FALSE(NativeAd::ReportClick(&elsewhere));
-  AdsTesting::Pump();
+  PumpAll();
   EXPECT_EQ(rec_.Joined(), "loaded,impression,clicked");
   EXPECT_TRUE(rec_.AllOn(SdkId()));
 

@@ -9,11 +9,11 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "engine/storage/data_path.h"
 #include "services/analytics/analytics_sandbox.h"
 #include "services/analytics/firebase_analytics.h"
 #include "services/analytics/firebase_app.h"
 #include "services/sandbox/sandbox.h"
-#include "services/tasks/data_folder.h"
 
 namespace services::firebase {
 namespace {
@@ -30,10 +30,10 @@ class AnalyticsTest : public ::testing::Test {
               ("squish-analytics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
-    DataFolder::SetPath(folder_);
+    engine::DataPath::SetPersistent(folder_);
   }
   void TearDown() override {
-    DataFolder::SetPath({});
+    engine::DataPath::SetPersistent({});
     std::filesystem::remove_all(folder_);
   }
   std::vector<nlohmann::ordered_json> FileLines() {

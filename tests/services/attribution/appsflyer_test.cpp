@@ -12,12 +12,13 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "engine/core/dispatcher.h"
+#include "engine/storage/data_path.h"
 #include "services/analytics/firebase_analytics.h"
 #include "services/platform/messages.h"
+#include "services/sandbox/pump.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
-#include "services/tasks/data_folder.h"
-#include "services/tasks/main_thread_queue.h"
 
 namespace services::appsflyer {
 namespace {
@@ -45,20 +46,20 @@ class AttributionTest : public ::testing::Test {
     engine::Log::ClearEntries();
     engine::SetMainThread();
     SdkThread::SetDeterministic(true);
-    MainThreadQueue::Clear();
+    engine::MainThreadDispatcher::Instance().Clear();
     platform::PlatformMessages::Reset();
     AppsFlyer::Reset();
     unsetenv("SQUISH_APPSFLYER_DEV_KEY");
     folder_ = std::filesystem::temp_directory_path() /
               (std::string("squish-attribution-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
-    DataFolder::SetPath(folder_);
+    engine::DataPath::SetPersistent(folder_);
   }
   void TearDown() override {
     AppsFlyer::Reset();
-    MainThreadQueue::Clear();
+    engine::MainThreadDispatcher::Instance().Clear();
     SdkThread::SetDeterministic(false);
-    DataFolder::SetPath({});
+    engine::DataPath::SetPersistent({});
     std::filesystem::remove_all(folder_);
   }
   static void Script(const char* json) { ApplyAttributionSection(nlohmann::json::parse(json)); }
@@ -94,11 +95,11 @@ TEST_F(AttributionTest, ReportsReachTheReceiverByNameOnTheMainThreadAfterTheirDe
     AppsFlyer::initSDK("dev-key", "app.id", &receiver);
     AppsFlyer::startSDK();
     SdkThread::WaitAllIdle();
-    MainThreadQueue::Drain();
+    engine::MainThreadDispatcher::Instance().Drain();
     EXPECT_TRUE(receiver.calls.empty());  // the report takes its delay
     SdkThread::Pump();
     EXPECT_TRUE(receiver.calls.empty());  // and arrives only when the main thread drains
-    MainThreadQueue::Drain();
+    engine::MainThreadDispatcher::Instance().Drain();
     EXPECT_EQ(receiver.calls, c.expected);
     EXPECT_FALSE(receiver.offMain);
     EXPECT_TRUE(AppsFlyer::IsStarted());
@@ -110,7 +111,7 @@ TEST_F(AttributionTest, NoListenerOrARemovedOneGetsNothing) {
   AppsFlyer::initSDK("dev-key", "app.id", nullptr);
   AppsFlyer::startSDK();
   SdkThread::Pump();
-  EXPECT_EQ(MainThreadQueue::Pending(), 0u);
+  EXPECT_EQ(engine::MainThreadDispatcher::Instance().Pending(), 0u);
 
   AppsFlyer::Reset();
   Receiver receiver;
@@ -118,7 +119,7 @@ TEST_F(AttributionTest, NoListenerOrARemovedOneGetsNothing) {
   AppsFlyer::startSDK();
   SdkThread::Pump();
   AppsFlyer::RemoveListener(&receiver);  // the receiver went away before the frame
-  MainThreadQueue::Drain();
+  engine::MainThreadDispatcher::Instance().Drain();
   EXPECT_TRUE(receiver.calls.empty());
   EXPECT_TRUE(engine::Log::Contains("No receiver for AppsFlyerConversionReceiver.onConversionDataSuccess"));
 }

@@ -12,9 +12,9 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "engine/storage/data_path.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
-#include "services/tasks/data_folder.h"
 
 namespace services::ump {
 namespace {
@@ -55,13 +55,13 @@ class ConsentTest : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() /
               (std::string("squish-consent-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
-    DataFolder::SetPath(folder_);
+    engine::DataPath::SetPersistent(folder_);
     ConsentLibrary::ResetForTests();
   }
   void TearDown() override {
     ConsentLibrary::ResetForTests();
     SdkThread::SetDeterministic(false);
-    DataFolder::SetPath({});
+    engine::DataPath::SetPersistent({});
     std::filesystem::remove_all(folder_);
   }
   static void Script(const char* json) { ApplyConsentSection(nlohmann::json::parse(json)); }

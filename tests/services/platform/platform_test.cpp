@@ -9,13 +9,13 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "engine/core/dispatcher.h"
+#include "engine/storage/data_path.h"
 #include "services/platform/device_info.h"
 #include "services/platform/messages.h"
 #include "services/platform/network.h"
 #include "services/platform/platform_sandbox.h"
 #include "services/sandbox/sandbox.h"
-#include "services/tasks/data_folder.h"
-#include "services/tasks/main_thread_queue.h"
 
 namespace services::platform {
 namespace {
@@ -26,18 +26,18 @@ class PlatformTest : public ::testing::Test {
     engine::Log::SetConsole(false);
     engine::Log::ClearEntries();
     engine::SetMainThread();
-    MainThreadQueue::Clear();
+    engine::MainThreadDispatcher::Instance().Clear();
     PlatformMessages::Reset();
     DeviceInfo::Reset();
     Network::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
     folder_ = std::filesystem::temp_directory_path() /
               (std::string("squish-platform-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
-    DataFolder::SetPath(folder_);
+    engine::DataPath::SetPersistent(folder_);
   }
   void TearDown() override {
-    MainThreadQueue::Clear();
-    DataFolder::SetPath({});
+    engine::MainThreadDispatcher::Instance().Clear();
+    engine::DataPath::SetPersistent({});
     DeviceInfo::Reset();
     std::filesystem::remove_all(folder_);
   }
@@ -60,7 +60,7 @@ TEST_F(PlatformTest, MessagesFromManyThreadsArriveInEachSendersOrderOnTheMainThr
     });
   for (auto& t : senders) t.join();
   for (auto& v : seen) EXPECT_TRUE(v.empty());  // nothing before the main thread drains
-  MainThreadQueue::Drain();
+  engine::MainThreadDispatcher::Instance().Drain();
   EXPECT_FALSE(offMain);
   for (auto& v : seen) {
     ASSERT_EQ(v.size(), size_t{kEach});
@@ -90,7 +90,7 @@ TEST_F(PlatformTest, OnlyRegisteredMethodsAreDeliveredTheRestIsLoggedAndDropped)
     const std::string openedBefore = opened;
     engine::Log::ClearEntries();
     PlatformMessages::Send(c.object, c.method, "msg");
-    MainThreadQueue::Drain();
+    engine::MainThreadDispatcher::Instance().Drain();
     const bool delivered = pushes != before || opened != openedBefore;
     EXPECT_EQ(delivered, c.delivered);
     EXPECT_EQ(engine::Log::Contains(std::string("No receiver for ") + c.object + "." + c.method, engine::LogLevel::Warning),
@@ -105,13 +105,13 @@ TEST_F(PlatformTest, UnregisteringBeforeDeliveryDropsQueuedMessagesAndAThrowingH
   PlatformMessages::Send("A", "M");
   PlatformMessages::Send("B", "Boom");
   PlatformMessages::Send("A", "M");
-  MainThreadQueue::Drain();
+  engine::MainThreadDispatcher::Instance().Drain();
   EXPECT_EQ(received, 2);
   EXPECT_TRUE(engine::Log::Contains("receiver failed", engine::LogLevel::Exception));
 
   PlatformMessages::Send("A", "M");
   PlatformMessages::Unregister("A");  // the receiver went away before the frame
-  MainThreadQueue::Drain();
+  engine::MainThreadDispatcher::Instance().Drain();
   EXPECT_EQ(received, 2);
   EXPECT_TRUE(engine::Log::Contains("No receiver for A.M"));
 }
@@ -137,7 +137,7 @@ TEST_F(PlatformTest, StartupMessagesFollowTheSandboxAndTheCommandLine) {
     if (c.override >= 0) PlatformMessages::SetOpenedFromNotification(c.override == 1, "cli");
     ApplyPlatformSection(nlohmann::json::parse(c.section));
     PlatformMessages::SendStartupMessages();
-    MainThreadQueue::Drain();
+    engine::MainThreadDispatcher::Instance().Drain();
     EXPECT_EQ(got, c.expected);
   }
 }

@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const ServiceClock::UtcTime kStart = ServiceClock::UtcTime{} + std::chrono::hours(24 * 365 * 57);
+const SdkClock::UtcTime kStart = SdkClock::UtcTime{} + std::chrono::hours(24 * 365 * 57);
 
 class RemoteConfigTest : public ::testing::Test {
  protected:
@@ -24,7 +24,7 @@ class RemoteConfigTest : public ::testing::Test {
     engine::Log::SetConsole(false);
     engine::SetMainThread();
     SdkThread::SetDeterministic(true);
-    ServiceClock::SetManualUtc(kStart);
+    SdkClock::SetManualUtc(kStart);
     rc()->Reset();
   }
   void TearDown() override {

@@ -18,7 +18,7 @@ class TaskTest : public ::testing::Test {
     engine::Log::SetConsole(false);
     engine::Log::ClearEntries();
     engine::SetMainThread();
-    MainThreadQueue::Clear();
+    engine::MainThreadDispatcher::Instance().Clear();
   }
 };
 
@@ -112,19 +112,20 @@ TEST_F(TaskTest, MainThreadContinuationsWaitForTheDrainAndKeepTheirOrder) {
   for (int i = 0; i < 5; ++i) source.GetTask().ContinueWithOnMainThread([&order, i](Task<void>) { order.push_back(i); });
   source.SetResult();
   EXPECT_TRUE(order.empty());
-  EXPECT_EQ(MainThreadQueue::Drain(), 5u);
+  EXPECT_EQ(engine::MainThreadDispatcher::Instance().Drain(), 5u);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-TEST_F(TaskTest, ForwarderReceivesMainThreadPosts) {
-  std::vector<MainThreadQueue::Action> forwarded;
-  MainThreadQueue::SetForwarder([&](MainThreadQueue::Action a) { forwarded.push_back(std::move(a)); });
+// The program's frame drains the engine's dispatcher: a main-thread continuation must be queued
+// there, not on a queue of the services' own that nobody drains.
+TEST_F(TaskTest, MainThreadContinuationsGoToTheEngineDispatcher) {
+  auto& dispatcher = engine::MainThreadDispatcher::Instance();
   int ran = 0;
-  MainThreadQueue::Post([&] { ++ran; });
-  MainThreadQueue::SetForwarder(nullptr);
-  EXPECT_EQ(MainThreadQueue::Pending(), 0u);
-  ASSERT_EQ(forwarded.size(), 1u);
-  forwarded[0]();
+  Task<void>::Completed().ContinueWithOnMainThread([&](Task<void>) { ++ran; });
+  EXPECT_EQ(ran, 0);
+  ASSERT_EQ(dispatcher.Pending(), 1u);
+  EXPECT_EQ(dispatcher.Drain(), 1u);
+  EXPECT_EQ(dispatcher.Pending(), 0u);
   EXPECT_EQ(ran, 1);
 }
 
@@ -151,11 +152,11 @@ TEST_F(TaskTest, SettleFollowsChainsAcrossThreads) {
     ++hops;
     b.Post([&] {
       ++hops;
-      MainThreadQueue::Post([&] {
+      engine::MainThreadDispatcher::Instance().Enqueue([&] {
         ++onMain;
         a.Post([&] {
           ++hops;
-          MainThreadQueue::Post([&] { ++onMain; });
+          engine::MainThreadDispatcher::Instance().Enqueue([&] { ++onMain; });
         });
       });
     });

@@ -1,0 +1,71 @@
+#include "engine/storage/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+std::mutex& AppendMutex() {
+  static std::mutex* mutex = new std::mutex();  // appends may come from threads still running at exit
+  return *mutex;
+}
+
+bool AppendFailed(const std::filesystem::path& path, int error) {
+  Log::Error("AppendLine: cannot append to " + path.string() +
+             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  // A folder opens as a stream on Linux and reads as empty: it must count as unreadable.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+bool AppendLine(const std::filesystem::path& path, std::string_view line) {
+  std::string bytes;
+  bytes.reserve(line.size() + 1);
+  bytes.append(line);
+  bytes.push_back('\n');
+
+  std::lock_guard lock(AppendMutex());
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return AppendFailed(path, errno);
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return AppendFailed(path, error);
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return AppendFailed(path, errno);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+// Plain whole-file reads and line appends, for files that need no replace-at-once guarantee (an
+// event log written one line at a time, a small id file read back at start).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The whole file as bytes, or nothing when it is missing, is not a regular file or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Appends `line` and a newline to `path` (created with its folder when missing) in one write, under
+// a process-wide lock, so lines from different threads never interleave. False, with an error line
+// naming `path` logged, when the file cannot be opened or written.
+bool AppendLine(const std::filesystem::path& path, std::string_view line);
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/storage/text_file.h"
+
+#include <thread>
+#include <vector>
+
+#include "tests/engine/storage/storage_fixture.h"
+
+namespace engine {
+namespace {
+
+using TextFileTest = StorageTest;
+
+TEST_F(TextFileTest, ReadsBytesExactlyAndNothingForAMissingFile) {
+  const std::string bytes("a\0b\r\n\xff", 6);  // no text-mode translation, embedded zero kept
+  WriteFile(dir_ / "raw", bytes);
+  EXPECT_EQ(ReadWholeFile(dir_ / "raw"), bytes);
+  WriteFile(dir_ / "empty", "");
+  EXPECT_EQ(ReadWholeFile(dir_ / "empty"), std::string());
+  EXPECT_EQ(ReadWholeFile(dir_ / "missing"), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(dir_), std::nullopt) << "a folder is not a file";
+}
+
+TEST_F(TextFileTest, AppendMakesTheFolderAndKeepsEarlierLines) {
+  const auto file = dir_ / "sub" / "events.jsonl";
+  ASSERT_TRUE(AppendLine(file, "one"));
+  ASSERT_TRUE(AppendLine(file, ""));
+  ASSERT_TRUE(AppendLine(file, "three"));
+  EXPECT_EQ(ReadFile(file), "one\n\nthree\n");
+}
+
+TEST_F(TextFileTest, AFailedAppendIsReportedWithThePath) {
+  std::filesystem::create_directories(dir_ / "taken");
+  EXPECT_FALSE(AppendLine(dir_ / "taken", "x"));  // the name is a folder
+  EXPECT_TRUE(Log::Contains("cannot append to " + (dir_ / "taken").string()));
+}
+
+TEST_F(TextFileTest, LinesFromManyThreadsNeverInterleave) {
+  constexpr int kThreads = 4, kEach = 200;
+  const auto file = dir_ / "log";
+  const std::string body(300, 'x');
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) AppendLine(file, std::to_string(t) + body);
+    });
+  for (auto& w : writers) w.join();
+  std::istringstream in(ReadFile(file));
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    ASSERT_EQ(line.size(), body.size() + 1);
+    EXPECT_EQ(line.substr(1), body);
+  }
+  EXPECT_EQ(lines, kThreads * kEach);
+}
+
+}  // namespace
+}  // namespace engine
