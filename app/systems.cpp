@@ -8,7 +8,6 @@
 #include "content/placeholder/placeholder_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/log.h"
-#include "engine/core/dispatcher.h"
 #include "engine/input/screen.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_system.h"
@@ -25,15 +24,12 @@
 #include "services/platform/platform_sandbox.h"
 #include "services/remoteconfig/remote_config.h"
 #include "services/sandbox/sandbox.h"
-#include "services/tasks/data_folder.h"
-#include "services/tasks/main_thread_queue.h"
 
 namespace app {
 
 void ConfigureDataFolder(const std::filesystem::path& dir) {
   engine::DataPath::SetPersistent(dir);
   engine::Log::SetFile(engine::DataPath::Persistent() / "squish.log");
-  services::DataFolder::SetPath(engine::DataPath::Persistent());
 }
 
 void RegisterScenes() { RegisterPlaceholderScene(); }
@@ -58,9 +54,6 @@ bool ConfigureServices(const std::filesystem::path& chosen, std::string& error) 
   services::appsflyer::ApplyAttributionSandbox();
   services::platform::ApplyPlatformSandbox();
   services::java::ApplyNativeLibrarySandbox();
-  // The stand-ins' main-thread hand-offs run through the engine's dispatcher.
-  services::MainThreadQueue::SetForwarder(
-      [](std::function<void()> action) { engine::MainThreadDispatcher::Instance().Enqueue(std::move(action)); });
   return true;
 }
 
