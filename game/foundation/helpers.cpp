@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/render/camera.h"
+
 namespace {
 
 // An integer with at least two digits, as the custom format "00" writes it ("-05" below zero).
@@ -15,6 +17,21 @@ std::string Two(int64_t v) {
 }
 
 }  // namespace
+
+engine::Ref<engine::Camera> Helpers::_camera;
+
+engine::Camera* Helpers::Camera() {
+  if (!_camera) _camera = engine::Camera::Main();
+  return _camera.Get();
+}
+
+engine::Vector2 Helpers::WorldToCanvas(engine::Vector2 canvasSize, engine::Vector3 world_position, engine::Camera* camera) {
+  if (camera == nullptr) camera = engine::Camera::Main();
+  if (camera == nullptr) return {};
+  const engine::Vector3 v = camera->WorldToViewportPoint(world_position);
+  const float w = canvasSize.x, h = canvasSize.y;
+  return {v.x * w - w * 0.5f, v.y * h - h * 0.5f};
+}
 
 const engine::WaitForSeconds& Helpers::GetWait(float time) {
   auto it = waitDictionary.find(time);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/base/uuid.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/math/math.h"
 #include "game/foundation/date_time.h"
 
 // Names of an enumeration's values for Helpers::ParseEnum. Specialise it with
@@ -21,9 +23,22 @@
 template <class T>
 struct EnumNames;
 
+namespace engine {
+class Camera;
+}
+
 class Helpers {
  public:
   Helpers() = delete;
+
+  // The scene's main camera, kept until that camera is destroyed.
+  static engine::Camera* Camera();
+
+  // A world point as a point on a canvas of the given size, centred: (v.x * w - w / 2, v.y * h - h / 2)
+  // with v its viewport point through `camera` (nullptr: the main camera). The canvas overloads
+  // that read the size from a canvas come with the UI toolkit.
+  static engine::Vector2 WorldToCanvas(engine::Vector2 canvasSize, engine::Vector3 world_position,
+                                       engine::Camera* camera = nullptr);
 
   static int ToInt(char c) { return static_cast<int>(static_cast<unsigned char>(c)) - 48; }
 
@@ -89,4 +104,5 @@ class Helpers {
            });
   }
   static inline std::map<float, engine::WaitForSeconds> waitDictionary;
+  static engine::Ref<engine::Camera> _camera;
 };

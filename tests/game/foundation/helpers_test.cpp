@@ -184,3 +184,45 @@ TEST(TaskUtilZibTest, ACoinFlip) {
 
 }  // namespace
 }  // namespace foundation_test
+
+#include "engine/render/camera.h"
+
+namespace foundation_test {
+namespace {
+
+class HelpersCameraTest : public FoundationTest {
+ protected:
+  engine::Camera* MakeCamera(const char* name) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->SetTag("MainCamera");
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    camera->SetAspect(0.5f);
+    return camera;
+  }
+};
+
+TEST_F(HelpersCameraTest, TheMainCameraIsKeptUntilItGoes) {
+  engine::Camera* first = MakeCamera("first");
+  EXPECT_EQ(Helpers::Camera(), first);
+  engine::Destroy(first->GetGameObject());
+  Step();
+  engine::Camera* second = MakeCamera("second");
+  EXPECT_EQ(Helpers::Camera(), second);
+}
+
+TEST_F(HelpersCameraTest, WorldPointsLandOnTheCentredCanvas) {
+  engine::Camera* camera = MakeCamera("main");
+  const engine::Vector2 size{1080.0f, 1920.0f};
+  const engine::Vector2 centre = Helpers::WorldToCanvas(size, {0.0f, 0.0f, 10.0f});
+  EXPECT_NEAR(centre.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(centre.y, 0.0f, 1e-3f);
+  // The view's top-right corner: half the size 5 up, half the width 2.5 across.
+  const engine::Vector2 corner = Helpers::WorldToCanvas(size, {2.5f, 5.0f, 10.0f}, camera);
+  EXPECT_NEAR(corner.x, 540.0f, 1e-2f);
+  EXPECT_NEAR(corner.y, 960.0f, 1e-2f);
+}
+
+}  // namespace
+}  // namespace foundation_test
