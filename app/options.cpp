@@ -99,7 +99,7 @@ std::string UsageText(std::string_view program) {
          "  --headless        run without a window\n"
          "  --frames N        stop after N frames (headless: as fast as possible)\n"
          "  --data-dir DIR    keep saved data and the log file in DIR\n"
-         "  --scene NAME      start in the scene NAME of the build list (default: Placeholder)\n"
+         "  --scene NAME      start in the scene NAME of the build list (default: SlimePlay)\n"
          "  --screenshot FILE after the last frame, save it to FILE as PNG\n"
          "  --input FILE      play the timed pointer and key events of FILE\n"
          "  --sandbox FILE    script the service stand-ins with FILE instead of assets/sandbox\n"

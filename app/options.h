@@ -13,7 +13,7 @@ struct AppOptions {
   bool headless = false;       // no window; with --frames the frames run as fast as possible
   int64_t frames = -1;         // stop after this many frames; -1 = until asked to quit
   std::filesystem::path dataDir;  // empty = the default persistent folder
-  std::string scene = "Placeholder";
+  std::string scene = "SlimePlay";
   std::filesystem::path screenshot;  // write the last frame here as PNG; empty = none
   std::filesystem::path inputScript;  // timed pointer and key events to play; empty = none
   std::filesystem::path sandbox;  // the services' sandbox configuration; empty = the defaults

@@ -6,6 +6,7 @@
 
 #include "app/window_events.h"
 #include "content/placeholder/placeholder_scene.h"
+#include "content/slime/slime_content.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/log.h"
 #include "engine/input/screen.h"
@@ -32,7 +33,10 @@ void ConfigureDataFolder(const std::filesystem::path& dir) {
   engine::Log::SetFile(engine::DataPath::Persistent() / "squish.log");
 }
 
-void RegisterScenes() { RegisterPlaceholderScene(); }
+void RegisterScenes() {
+  RegisterPlaceholderScene();
+  content::slime::RegisterSlimePlayScene();
+}
 
 bool ConfigureServices(const std::filesystem::path& chosen, std::string& error) {
   services::ads::AdsSandbox::Register();

@@ -39,12 +39,12 @@ TEST(Options, ScreenshotAndInputFiles) {
 INSTANTIATE_TEST_SUITE_P(
     App, GoodOptions,
     ::testing::Values(
-        GoodCase{"Defaults", {}, false, -1, "", "Placeholder", false},
+        GoodCase{"Defaults", {}, false, -1, "", "SlimePlay", false},
         GoodCase{"All", {"--headless", "--frames", "30", "--data-dir", "/tmp/x", "--scene", "HomeScene"}, true, 30, "/tmp/x", "HomeScene", false},
         GoodCase{"InlineValues", {"--frames=5", "--scene=Blobmesh", "--data-dir=rel/dir"}, false, 5, "rel/dir", "Blobmesh", false},
-        GoodCase{"Help", {"--help"}, false, -1, "", "Placeholder", true},
+        GoodCase{"Help", {"--help"}, false, -1, "", "SlimePlay", true},
         GoodCase{"LastOneWins", {"--scene", "A", "--scene", "B"}, false, -1, "", "B", false},
-        GoodCase{"FilesOnly", {"--screenshot", "shot.png", "--input=touches.txt"}, false, -1, "", "Placeholder", false}),
+        GoodCase{"FilesOnly", {"--screenshot", "shot.png", "--input=touches.txt"}, false, -1, "", "SlimePlay", false}),
     [](const ::testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.name); });
 
 struct BadCase {
