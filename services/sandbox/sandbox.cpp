@@ -1,13 +1,12 @@
 #include "services/sandbox/sandbox.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include "engine/base/log.h"
+#include "engine/storage/text_file.h"
 
 namespace services {
 namespace {
@@ -53,15 +52,6 @@ SandboxResult Fail(std::string message) {
   result.error = message;
   result.errors.push_back(std::move(message));
   return result;
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
 }
 
 // Parses and validates `candidate` (already merged when merging); installs it when it is sound.
@@ -229,7 +219,7 @@ bool Sandbox::IsRegistered(std::string_view name) {
 }
 
 SandboxResult Sandbox::LoadFile(const std::filesystem::path& path) {
-  auto text = ReadFile(path);
+  auto text = engine::ReadWholeFile(path);
   if (!text) return Fail(path.string() + ": cannot be read");
   return LoadText(*text, path.string());
 }
@@ -266,7 +256,7 @@ SandboxResult Sandbox::LoadStartup(const std::filesystem::path& folder, const st
 }
 
 SandboxResult Sandbox::MergeFile(const std::filesystem::path& path) {
-  auto text = ReadFile(path);
+  auto text = engine::ReadWholeFile(path);
   if (!text) return Fail(path.string() + ": cannot be read");
   return MergeText(*text, path.string());
 }

@@ -263,15 +263,18 @@ void SdkThread::PostTimer(double seconds, Action action) { Enqueue(seconds, std:
 void SdkThread::Enqueue(double seconds, Action action, bool timer) {
   if (!action) return;
   const double due = SdkClock::Now() + std::max(0.0, seconds);
+  // Once the item is queued the callback may run and destroy this SdkThread (a callback may own its
+  // thread), so nothing of `this` is touched after the insert: the local keeps the core alive.
+  const std::shared_ptr<Core> core = core_;
   {
-    std::lock_guard lock(core_->mutex);
-    if (core_->stop) return;
-    Core::Item item{due, core_->nextSeq++, std::move(action), timer};
-    auto at = std::upper_bound(core_->items.begin(), core_->items.end(), item,
+    std::lock_guard lock(core->mutex);
+    if (core->stop) return;
+    Core::Item item{due, core->nextSeq++, std::move(action), timer};
+    auto at = std::upper_bound(core->items.begin(), core->items.end(), item,
                                [](const Core::Item& a, const Core::Item& b) { return a.due < b.due; });
-    core_->items.insert(at, std::move(item));
+    core->items.insert(at, std::move(item));
   }
-  core_->wake.notify_all();
+  core->wake.notify_all();
 }
 
 void SdkThread::WaitIdle() {
