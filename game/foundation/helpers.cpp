@@ -1,10 +1,18 @@
 #include "game/foundation/helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/base/log.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/tween/engine_tweens.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -31,6 +39,64 @@ engine::Vector2 Helpers::WorldToCanvas(engine::Vector2 canvasSize, engine::Vecto
   const engine::Vector3 v = camera->WorldToViewportPoint(world_position);
   const float w = canvasSize.x, h = canvasSize.y;
   return {v.x * w - w * 0.5f, v.y * h - h * 0.5f};
+}
+
+std::shared_ptr<engine::PointerEventData> Helpers::_enventDataCurrentPostion;
+std::shared_ptr<std::vector<engine::RaycastResult>> Helpers::_raycastResults;
+
+engine::Vector2 Helpers::WorldToCanvas(engine::Canvas* canvas, engine::Vector3 world_position, engine::Camera* camera) {
+  const engine::Vector2 size = canvas->GetRectTransform()->Size();
+  return WorldToCanvas(size, world_position, camera);
+}
+
+engine::Vector3 Helpers::GetWoldPositionOfCanvasElement(engine::RectTransform* elment, engine::Camera* uiCamera) {
+  if (uiCamera == nullptr) uiCamera = Camera();
+  const engine::Vector2 screen = engine::RectTransformUtility::WorldToScreenPoint(uiCamera, elment->Position());
+  engine::Vector2 local;
+  if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(elment, screen, uiCamera, local)) {
+    return elment->Position();
+  }
+  return elment->TransformPoint(engine::Vector3{local.x, local.y, 0.0f});
+}
+
+bool Helpers::isOverUI() {
+  engine::EventSystem* events = engine::EventSystem::Current();
+  if (events == nullptr) {
+    engine::Log::Error("Helpers.isOverUI: there is no event system");
+    return false;
+  }
+  const engine::Vector3 mouse = engine::Input::MousePosition();
+  _enventDataCurrentPostion = std::make_shared<engine::PointerEventData>();
+  _enventDataCurrentPostion->position = {mouse.x, mouse.y};
+  _raycastResults = std::make_shared<std::vector<engine::RaycastResult>>();
+  events->RaycastAll(*_enventDataCurrentPostion, *_raycastResults);
+  for (const engine::RaycastResult& r : *_raycastResults) {
+    if (r.group == engine::IPointerRaycaster::Interface) return true;
+  }
+  return false;
+}
+
+void Helpers::BringChildIntoView(engine::RectTransform* child, engine::RectTransform* contentPanel,
+                                 engine::RectTransform* viewport, engine::ScrollRect* scrollRect, bool _immediately,
+                                 float duration) {
+  engine::Canvas::ForceUpdateCanvases();
+  const engine::Vector3 v = viewport->LocalPosition();
+  const engine::Vector3 c = child->LocalPosition();
+  const engine::Vector3 target{-(v.x + c.x), -(v.y + c.y), 0.0f};
+  engine::Ref<engine::ScrollRect> scroll(scrollRect);
+  auto clamp = [scroll] {
+    if (engine::ScrollRect* s = scroll.Get()) {
+      s->SetHorizontalNormalizedPosition(std::clamp(s->HorizontalNormalizedPosition(), 0.0f, 1.0f));
+      s->SetVerticalNormalizedPosition(std::clamp(s->VerticalNormalizedPosition(), 0.0f, 1.0f));
+    }
+  };
+  if (contentPanel->GetGameObject()->ActiveInHierarchy() && !_immediately) {
+    engine::KillTweens(contentPanel, false);
+    engine::DoLocalMove(contentPanel, target, duration).OnUpdate(clamp);
+  } else {
+    contentPanel->SetLocalPosition(target);
+    clamp();
+  }
 }
 
 const engine::WaitForSeconds& Helpers::GetWait(float time) {

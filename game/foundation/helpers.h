@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ struct EnumNames;
 
 namespace engine {
 class Camera;
+class Canvas;
+class RectTransform;
+class ScrollRect;
+struct PointerEventData;
+struct RaycastResult;
 }
 
 class Helpers {
@@ -39,6 +45,23 @@ class Helpers {
   // that read the size from a canvas come with the UI toolkit.
   static engine::Vector2 WorldToCanvas(engine::Vector2 canvasSize, engine::Vector3 world_position,
                                        engine::Camera* camera = nullptr);
+  // The same with the size of the canvas's own rectangle.
+  static engine::Vector2 WorldToCanvas(engine::Canvas* canvas, engine::Vector3 world_position,
+                                       engine::Camera* camera = nullptr);
+  // The element's position projected to the screen through `uiCamera` (nullptr: Camera()) and back
+  // onto the element's own plane.
+  static engine::Vector3 GetWoldPositionOfCanvasElement(engine::RectTransform* elment, engine::Camera* uiCamera);
+
+  // Whether any interface element of the current event system lies under the pointer's position.
+  // Without an event system: false, with a logged error.
+  static bool isOverUI();
+
+  // Moves the content of a scroll view so that `child` sits at the viewport's origin: animated over
+  // `duration` seconds (the content's running tweens are killed first), or at once when
+  // `_immediately` is set or the content is inactive. The scroll positions are kept within 0 to 1.
+  static void BringChildIntoView(engine::RectTransform* child, engine::RectTransform* contentPanel,
+                                 engine::RectTransform* viewport, engine::ScrollRect* scrollRect, bool _immediately,
+                                 float duration);
 
   static int ToInt(char c) { return static_cast<int>(static_cast<unsigned char>(c)) - 48; }
 
@@ -105,4 +128,6 @@ class Helpers {
   }
   static inline std::map<float, engine::WaitForSeconds> waitDictionary;
   static engine::Ref<engine::Camera> _camera;
+  static std::shared_ptr<engine::PointerEventData> _enventDataCurrentPostion;
+  static std::shared_ptr<std::vector<engine::RaycastResult>> _raycastResults;
 };

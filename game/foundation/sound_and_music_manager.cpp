@@ -2,11 +2,10 @@
 
 #include "game/foundation/audio.h"
 
-void SoundAndMusicManager::Setup(std::shared_ptr<ClickBinding> sound, std::shared_ptr<ClickBinding> music,
-                                 engine::GameObject* onSound, engine::GameObject* offSound, engine::GameObject* onMusic,
-                                 engine::GameObject* offMusic) {
-  soundBtn = std::move(sound);
-  musicBtn = std::move(music);
+void SoundAndMusicManager::Setup(engine::Button* sound, engine::Button* music, engine::GameObject* onSound,
+                                 engine::GameObject* offSound, engine::GameObject* onMusic, engine::GameObject* offMusic) {
+  soundBtn = sound;
+  musicBtn = music;
   _onSound = onSound;
   _offSound = offSound;
   _onMusic = onMusic;
@@ -14,12 +13,11 @@ void SoundAndMusicManager::Setup(std::shared_ptr<ClickBinding> sound, std::share
 }
 
 void SoundAndMusicManager::Start() {
-  if (soundBtn) soundBtn->RemoveAllListeners();
-  if (musicBtn) musicBtn->RemoveAllListeners();
-  // The listeners hold a handle, not the pointer: a press after this component is gone does nothing.
-  engine::Ref<SoundAndMusicManager> self(this);
-  if (soundBtn) soundBtn->AddListener([self] { if (self) self->EnableSound(); });
-  if (musicBtn) musicBtn->AddListener([self] { if (self) self->EnableMusic(); });
+  if (soundBtn) soundBtn->OnClick().RemoveAllListeners();
+  if (musicBtn) musicBtn->OnClick().RemoveAllListeners();
+  // Member listeners: the event drops them once this component is gone.
+  if (soundBtn) soundBtn->OnClick().AddListener(this, &SoundAndMusicManager::EnableSound);
+  if (musicBtn) musicBtn->OnClick().AddListener(this, &SoundAndMusicManager::EnableMusic);
   SupportUI(_onMusic.Get(), _offMusic.Get(), Audio::musicEnabled());
   SupportUI(_onSound.Get(), _offSound.Get(), Audio::soundEnabled());
 }

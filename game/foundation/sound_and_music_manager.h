@@ -8,15 +8,7 @@
 #include <memory>
 
 #include "engine/core/core.h"
-
-// The click listeners of a button, as the switches use them. Until the UI toolkit's button lands
-// the panel hands in an adapter over whatever control it has.
-class ClickBinding {
- public:
-  virtual ~ClickBinding() = default;
-  virtual void RemoveAllListeners() = 0;
-  virtual void AddListener(std::function<void()> listener) = 0;
-};
+#include "engine/ui/controls.h"
 
 // The play session's touch-sound volume (GameSlimeManager::SetValueTouchDown).
 class TouchSoundTarget {
@@ -38,15 +30,15 @@ class SoundAndMusicManager : public engine::Component {
   void SupportUI(engine::GameObject* onObj, engine::GameObject* offObj, bool value);
 
   // Scene data (what the editor would set).
-  void Setup(std::shared_ptr<ClickBinding> sound, std::shared_ptr<ClickBinding> music, engine::GameObject* onSound,
-             engine::GameObject* offSound, engine::GameObject* onMusic, engine::GameObject* offMusic);
+  void Setup(engine::Button* sound, engine::Button* music, engine::GameObject* onSound, engine::GameObject* offSound,
+             engine::GameObject* onMusic, engine::GameObject* offMusic);
 
  protected:
   void Start() override;
 
  private:
-  std::shared_ptr<ClickBinding> soundBtn;
-  std::shared_ptr<ClickBinding> musicBtn;
+  engine::Ref<engine::Button> soundBtn;
+  engine::Ref<engine::Button> musicBtn;
   engine::Ref<engine::GameObject> _onSound;
   engine::Ref<engine::GameObject> _offSound;
   engine::Ref<engine::GameObject> _onMusic;

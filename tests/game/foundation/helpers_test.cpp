@@ -226,3 +226,55 @@ TEST_F(HelpersCameraTest, WorldPointsLandOnTheCentredCanvas) {
 
 }  // namespace
 }  // namespace foundation_test
+
+#include "engine/tween/engine_tweens.h"
+#include "engine/ui/rect_transform.h"
+
+namespace foundation_test {
+namespace {
+
+class ScrollIntoViewTest : public FoundationTest {
+ protected:
+  void SetUp() override {
+    FoundationTest::SetUp();
+    engine::TweenSystem::Install(*engine_);
+    auto rect = [](const char* name, engine::Transform* parent) {
+      return engine::GameObject::Create<engine::RectTransform>(name, parent)->GetTransformAs<engine::RectTransform>();
+    };
+    viewport_ = rect("viewport", nullptr);
+    content_ = rect("content", viewport_);
+    child_ = rect("child", content_);
+    viewport_->SetLocalPosition({10.0f, 20.0f, 0.0f});
+    child_->SetLocalPosition({100.0f, -300.0f, 0.0f});
+  }
+  engine::RectTransform *viewport_ = nullptr, *content_ = nullptr, *child_ = nullptr;
+};
+
+TEST_F(ScrollIntoViewTest, AnimatedImmediateAndInactiveMovesReachTheSameTarget) {
+  const engine::Vector3 target{-110.0f, 280.0f, 0.0f};
+  Helpers::BringChildIntoView(child_, content_, viewport_, nullptr, true, 0.5f);
+  EXPECT_EQ(content_->LocalPosition(), target);
+
+  content_->SetLocalPosition({});
+  Helpers::BringChildIntoView(child_, content_, viewport_, nullptr, false, 0.5f);
+  Step(5, 0.02);
+  EXPECT_NE(content_->LocalPosition(), target) << "still moving";
+  // A second call kills the first move without completing it and starts its own.
+  Helpers::BringChildIntoView(child_, content_, viewport_, nullptr, false, 0.5f);
+  Step(30, 0.02);
+  EXPECT_NEAR(content_->LocalPosition().x, target.x, 1e-3f);
+  EXPECT_NEAR(content_->LocalPosition().y, target.y, 1e-3f);
+
+  content_->SetLocalPosition({});
+  content_->GetGameObject()->SetActive(false);
+  Helpers::BringChildIntoView(child_, content_, viewport_, nullptr, false, 0.5f);
+  EXPECT_EQ(content_->LocalPosition(), target);
+}
+
+TEST_F(FoundationTest, OverUIWithoutAnEventSystemSaysSo) {
+  EXPECT_FALSE(Helpers::isOverUI());
+  EXPECT_TRUE(engine::Log::Contains("there is no event system", engine::LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace foundation_test

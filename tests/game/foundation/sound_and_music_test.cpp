@@ -7,20 +7,10 @@
 #include "foundation_fixture.h"
 #include "game/foundation/audio.h"
 #include "game/foundation/audio_manager.h"
+#include "engine/ui/rect_transform.h"
 
 namespace foundation_test {
 namespace {
-
-class FakeButton : public ClickBinding {
- public:
-  void RemoveAllListeners() override { listeners.clear(); ++cleared; }
-  void AddListener(std::function<void()> listener) override { listeners.push_back(std::move(listener)); }
-  void Press() {
-    for (auto& l : std::vector<std::function<void()>>(listeners)) l();
-  }
-  std::vector<std::function<void()>> listeners;
-  int cleared = 0;
-};
 
 class FakeSession : public TouchSoundTarget {
  public:
@@ -37,11 +27,11 @@ class SwitchesTest : public FoundationTest {
               "<AudioSerialization><files><AudioFile><fileName>Tune</fileName><fullPath></fullPath></AudioFile>"
               "</files></AudioSerialization>");
     engine::Resources::SetRoot(dir_ / "assets");
-    sound_ = std::make_shared<FakeButton>();
-    music_ = std::make_shared<FakeButton>();
+    engine::GameObject* panel = engine::GameObject::Create<engine::RectTransform>("panel");
+    sound_ = engine::GameObject::Create<engine::RectTransform>("sound", panel->GetTransform())->AddComponent<engine::Button>();
+    music_ = engine::GameObject::Create<engine::RectTransform>("music", panel->GetTransform())->AddComponent<engine::Button>();
     // A listener left from the scene data: the first frame removes it.
-    sound_->AddListener([this] { ++stale_; });
-    engine::GameObject* panel = engine::GameObject::Create("panel");
+    sound_->OnClick().AddListener([this] { ++stale_; });
     auto icon = [panel](const char* name) { return engine::GameObject::Create(name, panel->GetTransform()); };
     onSound_ = icon("onSound");
     offSound_ = icon("offSound");
@@ -63,7 +53,8 @@ class SwitchesTest : public FoundationTest {
   }
   nlohmann::json Stored() const { return nlohmann::json::parse(ReadFile(SaveFilePath()))["Tinker_Data"]; }
 
-  std::shared_ptr<FakeButton> sound_, music_;
+  engine::Button* sound_ = nullptr;
+  engine::Button* music_ = nullptr;
   engine::Ref<engine::GameObject> onSound_, offSound_, onMusic_, offMusic_;
   SoundAndMusicManager* switches_ = nullptr;
   int stale_ = 0;
@@ -72,9 +63,8 @@ class SwitchesTest : public FoundationTest {
 TEST_F(SwitchesTest, FirstFrameBindsTheButtonsAndShowsTheStoredStates) {
   Audio::SetMusicEnabled(false);
   Step();
-  EXPECT_EQ(sound_->cleared, 1);
-  EXPECT_EQ(sound_->listeners.size(), 1u);
-  EXPECT_EQ(music_->listeners.size(), 1u);
+  EXPECT_EQ(sound_->OnClick().ListenerCount(), 1u);
+  EXPECT_EQ(music_->OnClick().ListenerCount(), 1u);
   EXPECT_EQ(Icons(), "on/- -/off");
   sound_->Press();
   EXPECT_EQ(stale_, 0);
