@@ -142,8 +142,14 @@ engine::Routine PlayerHelper::DoLoadPlayerFlag(std::string flagsFolderPath) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto texture = std::make_shared<engine::Texture2D>(2, 2);
-  // A file that does not decode keeps the 2 x 2 texture, as an image load that fails does.
-  texture->LoadImage(bytes);
+  if (!texture->LoadImage(bytes)) {
+    // A damaged file would otherwise stand for the flag for good: fetch the picture again, which
+    // writes a good file over it.
+    engine::Log::Warning("PlayerHelper: the saved flag " + path.string() + " cannot be read; it is downloaded again");
+    engine::Routine download = DownloadAndSaveFlag(code, flagsFolderPath);
+    co_await download;
+    co_return;
+  }
   playerFlag = WholeSprite(texture);
   co_await engine::WaitForEndOfFrame{};
 }

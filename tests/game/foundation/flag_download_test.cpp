@@ -85,6 +85,19 @@ TEST_F(FlagTest, FirstLoadDownloadsAndSavesTheNextReadsTheFile) {
   EXPECT_EQ(server.Requests(), 1) << "the saved file is read, nothing is sent";
 }
 
+TEST_F(FlagTest, ADamagedSavedFlagIsDownloadedAgain) {
+  HttpsServer server(*certificate_, {{"/DE/flat/64.png", Response{200, "OK", "", FlagPng()}}});
+  ASSERT_TRUE(server.Ok());
+  PlayerHelper::SetFlagServiceHost(server.Url(""));
+  WriteFile(FlagFile("DE"), "half a PNG");
+  RunToEnd(PlayerHelper::DoLoadPlayerFlag("flags"));
+  EXPECT_TRUE(engine::Log::Contains("cannot be read; it is downloaded again", engine::LogLevel::Warning));
+  EXPECT_EQ(server.Requests(), 1);
+  ASSERT_NE(PlayerHelper::playerFlag, nullptr);
+  EXPECT_EQ(PlayerHelper::playerFlag->GetTexture()->Width(), 3);
+  EXPECT_EQ(ReadFile(FlagFile("DE")).substr(1, 3), "PNG");
+}
+
 TEST_F(FlagTest, FailedDownloadsLeaveNoFlagNoFileAndAClearMessage) {
   HttpsServer server(*certificate_, {{"/DE/flat/64.png", Response{200, "OK", "", "<html>not a picture</html>"}}});
   ASSERT_TRUE(server.Ok());
