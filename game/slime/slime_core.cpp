@@ -131,8 +131,9 @@ void SlimeCore::ResizeMeshData(int vertexCount, int triangleCount) {
   m_Locks.Create(vertexCount);
   m_Vertices.Create(vertexCount);
   m_Triangles.Create(triangleCount);
-  // One more than the triangles: a zero normal that empty adjacency slots point at.
-  m_TriangleNormals.Create(triangleCount / 3 + 1);
+  // Two more than the triangles: a zero normal that empty adjacency slots point at, and room for
+  // the vertex-normal job to read any normal as four floats.
+  m_TriangleNormals.Create(triangleCount / 3 + 2);
   m_VertexTriangles.Create(6 * vertexCount);
 }
 

@@ -1,6 +1,7 @@
 #include "game/slime/slime_jobs.h"
 
 #if defined(__SSE2__)
+#include <xmmintrin.h>
 #include <emmintrin.h>
 #endif
 
@@ -28,21 +29,33 @@ inline void NormalizeOrZero4(__m128& x, __m128& y, __m128& z) {
 void TriangleNormalsJob::ExecuteRange(int begin, int end) const {
   int k = begin;
 #if defined(__SSE2__)
-  // Gather the edge vectors of a block of triangles into local arrays first (scalar loads), then
-  // compute four normals per step from them. Writing the arrays completely before reading them as
-  // vectors keeps the loads clear of the stores still in flight.
+  // Form the edge vectors of a block of triangles into local component rows first, then compute
+  // four normals per step from them.
   constexpr int kBlock = 64;
   alignas(16) float ex[6][kBlock];
   alignas(16) float out[3][kBlock];
   while (end - k >= 4) {
     const int count = std::min(kBlock, (end - k) & ~3);
-    for (int l = 0; l < count; ++l) {
-      const int* t = &triangles[3 * (k + l)];
-      const engine::Vector3& a = vertices[t[0]].position;
-      const engine::Vector3& b = vertices[t[1]].position;
-      const engine::Vector3& c = vertices[t[2]].position;
-      ex[0][l] = b.x - a.x, ex[1][l] = b.y - a.y, ex[2][l] = b.z - a.z;
-      ex[3][l] = c.x - a.x, ex[4][l] = c.y - a.y, ex[5][l] = c.z - a.z;
+    // Each position is read as four floats (the fourth is the vertex's normal.x, ignored), the
+    // edges formed lane by lane, and four triangles' edges turned into component rows.
+    for (int l = 0; l < count; l += 4) {
+      __m128 ab[4], ac[4];
+      for (int q = 0; q < 4; ++q) {
+        const int* t = &triangles[3 * (k + l + q)];
+        const __m128 a = _mm_loadu_ps(&vertices[t[0]].position.x);
+        const __m128 b = _mm_loadu_ps(&vertices[t[1]].position.x);
+        const __m128 c = _mm_loadu_ps(&vertices[t[2]].position.x);
+        ab[q] = _mm_sub_ps(b, a);
+        ac[q] = _mm_sub_ps(c, a);
+      }
+      _MM_TRANSPOSE4_PS(ab[0], ab[1], ab[2], ab[3]);
+      _MM_TRANSPOSE4_PS(ac[0], ac[1], ac[2], ac[3]);
+      _mm_store_ps(&ex[0][l], ab[0]);
+      _mm_store_ps(&ex[1][l], ab[1]);
+      _mm_store_ps(&ex[2][l], ab[2]);
+      _mm_store_ps(&ex[3][l], ac[0]);
+      _mm_store_ps(&ex[4][l], ac[1]);
+      _mm_store_ps(&ex[5][l], ac[2]);
     }
     for (int l = 0; l < count; l += 4) {
       const __m128 abx = _mm_load_ps(&ex[0][l]), aby = _mm_load_ps(&ex[1][l]), abz = _mm_load_ps(&ex[2][l]);
@@ -69,9 +82,21 @@ void VertexNormalsJob::ExecuteRange(int begin, int end) const {
   alignas(16) float sums[3][kBlock];
   while (end - i >= 4) {
     const int count = std::min(kBlock, (end - i) & ~3);
-    for (int l = 0; l < count; ++l) {
-      const engine::Vector3 sum = SlotSum(i + l);
-      sums[0][l] = sum.x, sums[1][l] = sum.y, sums[2][l] = sum.z;
+    // The six normals of a vertex added as four-float rows (x, y, z and the next element's x,
+    // which is dropped), in slot order: lane by lane the same additions as SlotSum.
+    const float* normals = &triangleNormals[0].x;
+    for (int l = 0; l < count; l += 4) {
+      __m128 sum[4];
+      for (int q = 0; q < 4; ++q) {
+        const int* slots = &vertexTriangles[6 * (i + l + q)];
+        __m128 acc = _mm_setzero_ps();
+        for (int s = 0; s < 6; ++s) acc = _mm_add_ps(acc, _mm_loadu_ps(normals + 3 * slots[s]));
+        sum[q] = acc;
+      }
+      _MM_TRANSPOSE4_PS(sum[0], sum[1], sum[2], sum[3]);
+      _mm_store_ps(&sums[0][l], sum[0]);
+      _mm_store_ps(&sums[1][l], sum[1]);
+      _mm_store_ps(&sums[2][l], sum[2]);
     }
     for (int l = 0; l < count; l += 4) {
       __m128 x = _mm_load_ps(&sums[0][l]), y = _mm_load_ps(&sums[1][l]), z = _mm_load_ps(&sums[2][l]);

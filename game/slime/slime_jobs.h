@@ -79,8 +79,9 @@ struct TriangleNormalsJob {
   void ExecuteRange(int begin, int end) const;
 };
 
-// Vertex normal from the six adjacency slots. `triangleNormals` must hold one element past the
-// last triangle, kept at zero: an empty slot points at it. Per vertex.
+// Vertex normal from the six adjacency slots. `triangleNormals` must hold two elements past the
+// last triangle: the first kept at zero (an empty slot points at it), the second only so that the
+// range form can read any normal as four floats. Per vertex.
 struct VertexNormalsJob {
   std::span<VertexData> vertices;
   std::span<const engine::Vector3> triangleNormals;
@@ -97,8 +98,8 @@ struct VertexNormalsJob {
     return {x, y, z};
   }
   void Execute(int i) const;
-  // Execute(i) for i in [begin, end), normalising four sums at a time where SSE is available,
-  // with bitwise the same results.
+  // Execute(i) for i in [begin, end), summing each vertex's slots as four-float rows and
+  // normalising four sums at a time where SSE is available, with bitwise the same results.
   void ExecuteRange(int begin, int end) const;
 };
 

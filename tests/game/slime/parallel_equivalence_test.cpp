@@ -92,7 +92,8 @@ TEST(SlimeNormalJobs, RangesMatchSingleElementsBitwise) {
   triangles[0] = 0, triangles[1] = 1, triangles[2] = 5;
   triangles[3] = 3, triangles[4] = 3, triangles[5] = 3;
   triangles[6] = 4, triangles[7] = 2, triangles[8] = 4;
-  std::vector<Vector3> byElement(1001), byRange(1001);  // one zero normal past the end
+  // A zero normal past the end, and one more element the vertex job may read as padding.
+  std::vector<Vector3> byElement(1002), byRange(1002);
   const TriangleNormalsJob one{byElement, triangles, vertices};
   const TriangleNormalsJob many{byRange, triangles, vertices};
   for (int k = 0; k < 1000; ++k) one.Execute(k);
