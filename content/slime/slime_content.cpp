@@ -22,7 +22,7 @@ using engine::Vector3;
 engine::MaterialPtr JellyMaterial() {
   auto jelly = std::make_shared<engine::Material>("Squish/Jelly");
   jelly->SetName("Jelly");
-  jelly->SetColor(Color(0.98f, 0.52f, 0.74f, 1));
+  jelly->SetColor(Color(0.95f, 0.42f, 0.68f, 1));
   jelly->SetColor("_RimColor", Color(1.0f, 0.9f, 0.96f, 1));
   jelly->SetColor("_SubsurfaceColor", Color(1.0f, 0.7f, 0.85f, 1));
   jelly->SetColor("_ReflectionColor", Color(1.0f, 0.97f, 1.0f, 1));
@@ -30,7 +30,7 @@ engine::MaterialPtr JellyMaterial() {
   jelly->SetFloat("_RimPower", 2.5f);
   jelly->SetFloat("_PressDarken", 0.3f);
   jelly->SetFloat("_PressSaturate", 0.9f);
-  jelly->SetFloat("_Reflection", 0.4f);
+  jelly->SetFloat("_Reflection", 0.2f);
   return jelly;
 }
 
