@@ -8,6 +8,8 @@
 #include "content/placeholder/placeholder_scene.h"
 #include "content/slime/slime_content.h"
 #include "engine/audio/audio_device.h"
+#include "engine/input/input_system.h"
+#include "engine/input/platform_setup.h"
 #include "engine/base/log.h"
 #include "engine/input/screen.h"
 #include "engine/render/graphics_device.h"
@@ -76,10 +78,12 @@ bool InstallSystems(engine::Engine& engine, const AppOptions& options, std::stri
   // A headless run has nobody to listen: unless told otherwise, SDL's silent driver keeps it
   // independent of the machine's sound set-up.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-  if (!engine::AudioDevice::Open()) engine::Log::Warning("squish: no audio device; sounds are silent");
-
-  WindowEventsSystem* events = engine.AddSystem<WindowEventsSystem>(engine);
-  if (!options.inputScript.empty() && !events->LoadScript(options.inputScript)) {
+  engine::PlatformSetupOptions platform;
+  platform.inputScript = options.inputScript;
+  platform.pollWindowEvents = true;
+  bool scriptOk = engine::SetUpInputAndAudio(engine, platform);
+  engine.AddSystem<WindowEventsSystem>(engine, *engine.GetSystem<engine::InputSystem>());
+  if (!scriptOk) {
     error = "cannot play the input script '" + options.inputScript.string() + "' (see the log above)";
     return false;
   }
@@ -95,7 +99,6 @@ bool Finish(const AppOptions& options, std::string& error) {
     ok = false;
   }
   engine::PlayerPrefs::Instance().Save();
-  engine::AudioDevice::Close();
   engine::GraphicsDevice::Shutdown();
   return ok;
 }

@@ -1,9 +1,5 @@
 #include "app/window_events.h"
 
-#include <SDL.h>
-
-#include "engine/core/time.h"
-#include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "services/ads/ads_sandbox.h"
 #include "services/ads/mobile_ads.h"
@@ -16,30 +12,16 @@ void UpdateScreenMetrics(engine::GraphicsDevice& device) {
   services::ads::Device::SetScreen(device.PixelWidth(), device.PixelHeight());
 }
 
-bool WindowEventsSystem::LoadScript(const std::filesystem::path& file) {
-  script_ = engine::ScriptedInputSource::Load(file);
-  return script_ != nullptr;
+WindowEventsSystem::WindowEventsSystem(engine::Engine& engine, engine::InputSystem& input)
+    : engine_(engine), input_(input) {
+  input_.WindowEvents().Add(this, &WindowEventsSystem::Handle);
 }
 
-void WindowEventsSystem::OnInput() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      if (event.type == SDL_QUIT) {
-        engine_.RequestQuit();
-      } else if (event.type == SDL_WINDOWEVENT) {
-        HandleWindowEvent(event.window);
-      } else {
-        window_.HandleEvent(event);
-      }
-    }
-  }
-  if (script_) script_->Update(engine::Time::UnscaledTime());
-  engine::InputState::Current().BeginFrame();
-}
+WindowEventsSystem::~WindowEventsSystem() { input_.WindowEvents().Remove(this, &WindowEventsSystem::Handle); }
 
-void WindowEventsSystem::HandleWindowEvent(const SDL_WindowEvent& event) {
-  switch (event.event) {
+void WindowEventsSystem::Handle(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return;
+  switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       engine_.SetApplicationFocus(true);
       services::ads::AppStateEventNotifier::OnFocusChanged(true);

@@ -1,15 +1,12 @@
-// Pumps the window's SDL events at the start of every frame: quit requests, focus and minimise
-// changes (the engine's pause and focus hooks and the ad SDK's app-state notifier), resizes (screen
-// metrics), and pointer and key events for the input state. A scripted input file, when given, is
-// played on top by the run's unscaled time.
+// The program's reactions to window events that are not input: focus and minimise changes reach
+// the engine's pause and focus hooks and the ad SDK's app-state notifier; size changes reach the
+// ad SDK's screen metrics. The input system reads the window's events and hands these on.
 #pragma once
 
-#include <filesystem>
-#include <memory>
+#include <SDL_events.h>
 
 #include "engine/core/engine.h"
-#include "engine/input/scripted_input.h"
-#include "engine/input/window_input.h"
+#include "engine/input/input_system.h"
 #include "engine/render/graphics_device.h"
 
 namespace app {
@@ -17,19 +14,17 @@ namespace app {
 // Copies the device's pixel size and scale into the engine's and the ad SDK's screen metrics.
 void UpdateScreenMetrics(engine::GraphicsDevice& device);
 
+// Owned by the engine like any system, so its subscription lasts exactly as long as the input
+// system it listens to.
 class WindowEventsSystem final : public engine::EngineSystem {
  public:
-  explicit WindowEventsSystem(engine::Engine& engine) : engine_(engine) {}
-  // False when the file cannot be read or has a bad line (logged with its line number).
-  bool LoadScript(const std::filesystem::path& file);
-  void OnInput() override;
+  WindowEventsSystem(engine::Engine& engine, engine::InputSystem& input);
+  ~WindowEventsSystem() override;
+  void Handle(const SDL_Event& event);
 
  private:
-  void HandleWindowEvent(const SDL_WindowEvent& event);
-
   engine::Engine& engine_;
-  engine::WindowInputSource window_;
-  std::unique_ptr<engine::ScriptedInputSource> script_;
+  engine::InputSystem& input_;
 };
 
 }  // namespace app
