@@ -60,6 +60,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   const ColorBlock& Colors() const { return colors_; }
   void SetColors(const ColorBlock& c) { colors_ = c; }
   State CurrentState() const;
+  RectTransform* GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
 
   void OnPointerDown(PointerEventData& eventData) override;
   void OnPointerUp(PointerEventData& eventData) override;
@@ -141,6 +142,7 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   enum class MovementType : uint8_t { Unrestricted, Clamped };
   using ScrollRectEvent = UIEvent<Vector2>;
 
+  RectTransform* GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
   RectTransform* Content() const { return content_.Get(); }
   void SetContent(RectTransform* r) { content_ = r != nullptr ? Ref<RectTransform>(r) : Ref<RectTransform>(); }
   // The visible area (its own rectangle when unset).

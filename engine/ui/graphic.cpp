@@ -115,34 +115,13 @@ Vector2 SquarePoint(float deg) {
 }
 }  // namespace
 
-namespace {
-// Cuts an axis-aligned local quad to `keep`; false when nothing is left.
-bool CutQuad(UIVertex* v, engine::Rect keep) {
-  float x0 = v[0].position.x, x1 = v[2].position.x, y0 = v[0].position.y, y1 = v[2].position.y;
-  float nx0 = std::max(x0, keep.xMin()), nx1 = std::min(x1, keep.xMax());
-  float ny0 = std::max(y0, keep.yMin()), ny1 = std::min(y1, keep.yMax());
-  if (nx1 <= nx0 || ny1 <= ny0) return false;
-  auto lerp = [](float a, float b, float p0, float p1, float p) { return p1 != p0 ? a + (b - a) * (p - p0) / (p1 - p0) : a; };
-  float u0 = lerp(v[0].uv.x, v[2].uv.x, x0, x1, nx0), u1 = lerp(v[0].uv.x, v[2].uv.x, x0, x1, nx1);
-  float w0 = lerp(v[0].uv.y, v[2].uv.y, y0, y1, ny0), w1 = lerp(v[0].uv.y, v[2].uv.y, y0, y1, ny1);
-  v[0].position = {nx0, ny0};
-  v[1].position = {nx0, ny1};
-  v[2].position = {nx1, ny1};
-  v[3].position = {nx1, ny0};
-  v[0].uv = {u0, w0};
-  v[1].uv = {u0, w1};
-  v[2].uv = {u1, w1};
-  v[3].uv = {u1, w0};
-  return true;
-}
-}  // namespace
-
 void Image::PopulateFilled(UIMesh& mesh, engine::Rect r, engine::Rect uv, engine::Color c) const {
   float f = fillAmount_;
   if (f <= 0) return;
   bool sliced = sprite_ && (border_.x > 0 || border_.y > 0 || border_.z > 0 || border_.w > 0);
   if (sliced && fillMethod_ != engine::FillMethod::Radial360) {
-    // A sliced bar keeps its rounded ends: slice the whole rectangle, then cut to the filled part.
+    // A sliced bar keeps its rounded ends: the slices are laid over the filled part itself (the
+    // corners shrink evenly once it is narrower than its two borders).
     engine::Rect keep = r;
     if (fillMethod_ == engine::FillMethod::Horizontal) {
       keep.width = r.width * f;
@@ -151,13 +130,7 @@ void Image::PopulateFilled(UIMesh& mesh, engine::Rect r, engine::Rect uv, engine
       keep.height = r.height * f;
       if (fillOrigin_ == 1) keep.y = r.yMax() - keep.height;
     }
-    UIMesh whole;
-    PopulateSliced(whole, r, uv, c);
-    const auto& v = whole.Vertices();
-    for (size_t q = 0; q + 3 < v.size(); q += 4) {
-      UIVertex quad[4] = {v[q], v[q + 1], v[q + 2], v[q + 3]};
-      if (CutQuad(quad, keep)) mesh.AddQuad(quad);
-    }
+    PopulateSliced(mesh, keep, uv, c);
     return;
   }
   if (fillMethod_ == engine::FillMethod::Horizontal) {

@@ -79,7 +79,9 @@ class Graphic : public Component {
 enum class ImageType : uint8_t { Simple, Sliced, Filled };
 enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
 // Fill origins: Horizontal 0 = left, 1 = right; Vertical 0 = bottom, 1 = top;
-// Radial360 0 = bottom, 1 = right, 2 = top, 3 = left.
+// Radial360 0 = bottom, 1 = right, 2 = top, 3 = left (clockwise by default).
+// A Filled image cuts its sprite at the fill amount; one with slice borders and a horizontal or
+// vertical fill lays its slices over the filled part instead, so a rounded bar stays rounded.
 
 class Image : public Graphic {
  public:

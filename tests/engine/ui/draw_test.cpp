@@ -118,7 +118,7 @@ TEST_F(UiTest, SlicedPanelsKeepTheirCornersAndShrinkThemEvenly) {
   EXPECT_NEAR(w, border * 0.25f, 1e-3f);
   EXPECT_NEAR(h, w, 1e-3f);
 
-  // A sliced bar with a fill amount keeps its rounded left end and is cut at the fill.
+  // A sliced bar with a fill amount lays its slices over the filled part: both ends stay round.
   Image* bar = UiFactory::CreateBar("bar", Root(), {600, 60}, UiPalette::Berry, UiPalette::Lavender, 0.5f);
   Bounds2 b = Measure(Draw(), bar->GetGameObject());
   Rect track = ScreenRect(bar->GetRectTransform());

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/render/graphics_device.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace engine::testing_ui {
+namespace {
+
+// A settings-like screen drawn through the offscreen GL backend and read back.
+class OffscreenUiTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    GraphicsOptions o;
+    o.backend = GraphicsBackend::Offscreen;
+    o.width = 540;
+    o.height = 960;
+    auto r = GraphicsDevice::Initialize(o);
+    ASSERT_TRUE(r) << r.error;
+    ASSERT_EQ(GraphicsDevice::Current()->PixelWidth(), 540);
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    GraphicsDevice::Shutdown();
+  }
+  std::unique_ptr<Texture2D> ReadBack() {
+    auto tex = std::make_unique<Texture2D>(540, 960);
+    tex->ReadPixels({0, 0, 540, 960}, 0, 0);
+    return tex;
+  }
+  static float Distance(Color a, Color b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+  }
+  // Pixels of `r` (screen pixels) further than `tolerance` from `c`.
+  static int CountUnlike(const Texture2D& t, Rect r, Color c, float tolerance = 0.12f) {
+    int n = 0;
+    for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y) {
+      for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x) {
+        if (Distance(t.GetPixel(x, y), c) > tolerance) ++n;
+      }
+    }
+    return n;
+  }
+};
+
+TEST_F(OffscreenUiTest, SettingsScreenDrawsPanelTitleButtonAndSlider) {
+  if (!Font::Default()) GTEST_SKIP() << "no font installed";
+  UiFactory::CreateBackground(Root());
+  Image* panel = UiFactory::CreatePanel("Panel", Root(), {900, 1100});
+  Text* title = UiFactory::CreateText("Title", panel->GetTransform(), "Settings", 96, {800, 140});
+  title->GetRectTransform()->SetAnchoredPosition({0, 400});
+  Text* gear = UiFactory::CreateIcon("Gear", panel->GetTransform(), UiIcon::Cog, 72, UiPalette::Berry);
+  gear->GetRectTransform()->SetAnchoredPosition({-330, 400});
+  Text* label = UiFactory::CreateText("Music", panel->GetTransform(), "Music volume", 56, {700, 80}, UiPalette::Ink,
+                                      TextAnchor::MiddleLeft);
+  label->GetRectTransform()->SetAnchoredPosition({0, 170});
+  Slider* slider = UiFactory::CreateSlider("Volume", panel->GetTransform(), {700, 72});
+  slider->GetRectTransform()->SetAnchoredPosition({0, 60});
+  slider->SetValue(0.6f);
+  Image* bar = UiFactory::CreateBar("Happy", panel->GetTransform(), {700, 56}, UiPalette::Rose, UiPalette::Pink, 0.35f);
+  dynamic_cast<RectTransform*>(bar->GetTransform()->Parent())->SetAnchoredPosition({0, -90});
+  Button* play = UiFactory::CreateButton("Play", panel->GetTransform(), "Play", {520, 160});
+  play->GetRectTransform()->SetAnchoredPosition({0, -380});
+  std::vector<Button*> swatches;
+  const Color colours[] = {UiPalette::Pink, UiPalette::Mint, UiPalette::Sky, UiPalette::Lemon, UiPalette::Lavender};
+  for (int i = 0; i < 5; ++i) {
+    Image* s = UiFactory::CreateImage("Swatch", panel->GetTransform(), {100, 100}, colours[i], UiArt::Circle());
+    s->GetRectTransform()->SetAnchoredPosition({-280.0f + 140.0f * i, -200});
+  }
+  Frame();
+  auto shot = ReadBack();
+  if (const char* out = std::getenv("SQUISH_UI_SCREENSHOT")) {
+    auto png = shot->EncodeToPNG();
+    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+
+  // The background gradient at the top corner, the cream panel in the middle.
+  EXPECT_LT(Distance(shot->GetPixel(4, 955), UiPalette::BackgroundTop), 0.06f);
+  EXPECT_LT(Distance(shot->GetPixel(4, 4), UiPalette::BackgroundBottom), 0.06f);
+  Rect titleRect = ScreenRect(title->GetRectTransform());
+  EXPECT_LT(Distance(shot->GetPixel(static_cast<int>(titleRect.xMin()) + 4, static_cast<int>(titleRect.yMin()) - 10),
+                     UiPalette::Cream),
+            0.06f);
+  // The title's letters: dark pixels inside its rectangle, a good part of it but far from all.
+  int ink = CountUnlike(*shot, titleRect, UiPalette::Cream, 0.5f);
+  int area = static_cast<int>(titleRect.width * titleRect.height);
+  EXPECT_GT(ink, area / 40);
+  EXPECT_LT(ink, area / 2);
+  // Nothing dark just below the title, where there is no text.
+  EXPECT_EQ(CountUnlike(*shot, {titleRect.x, titleRect.y - 30, titleRect.width, 20}, UiPalette::Cream, 0.5f), 0);
+  // The slider: filled (berry) left of the knob, the lavender track to its right.
+  Rect track = ScreenRect(slider->GetRectTransform());
+  int midY = static_cast<int>(track.center().y);
+  EXPECT_LT(Distance(shot->GetPixel(static_cast<int>(track.xMin() + track.width * 0.2f), midY), UiPalette::Berry), 0.08f);
+  EXPECT_LT(Distance(shot->GetPixel(static_cast<int>(track.xMin() + track.width * 0.9f), midY), UiPalette::Lavender),
+            0.08f);
+  // The button's body is rose where its label is not.
+  Rect button = ScreenRect(play->GetRectTransform());
+  EXPECT_LT(Distance(shot->GetPixel(static_cast<int>(button.xMin() + 40), static_cast<int>(button.center().y + 20)),
+                     UiPalette::Rose),
+            0.1f);
+  // Its white label.
+  EXPECT_GT(CountUnlike(*shot, {button.center().x - 60, button.center().y - 20, 120, 40}, UiPalette::Rose, 0.4f), 50);
+}
+
+}  // namespace
+}  // namespace engine::testing_ui
