@@ -13,8 +13,8 @@ namespace content::slime {
 
 inline constexpr const char* kSlimePlayScene = "SlimePlay";
 // Sound resources of the slime (paths under assets/, without extension).
-inline constexpr const char* kTouchSoundPath = "sounds/slime_touch";
-inline constexpr const char* kDragSoundPath = "sounds/slime_drag";
+inline constexpr const char* kTouchSoundPath = "audio/SlimeTouch";
+inline constexpr const char* kDragSoundPath = "audio/SlimeDrag";
 
 // The glossy pink jelly ("Squish/Jelly").
 engine::MaterialPtr JellyMaterial();

@@ -122,7 +122,7 @@ std::string PlayerHelper::FlagServiceHost() {
   if (!flagServiceHost_.empty()) return flagServiceHost_;
   const char* env = std::getenv("SQUISH_FLAG_SERVICE");
   if (env != nullptr && *env != '\0') return env;
-  return kDefaultFlagServiceHost;
+  return {};
 }
 
 void PlayerHelper::SetFlagServiceHost(std::string host) {
@@ -156,6 +156,11 @@ engine::Routine PlayerHelper::DoLoadPlayerFlag(std::string flagsFolderPath) {
 
 engine::Routine PlayerHelper::DownloadAndSaveFlag(std::string countryCode, std::string flagsFolderPath) {
   const std::string host = FlagServiceHost();
+  if (host.empty()) {
+    playerFlag = nullptr;
+    engine::Log::Error("Failed to download flag: no flag service is set (SQUISH_FLAG_SERVICE)");
+    co_return;
+  }
   if (host.rfind("https://", 0) != 0) {
     playerFlag = nullptr;
     engine::Log::Error("Failed to download flag: the flag service \"" + host + "\" is not an https:// address");

@@ -40,12 +40,11 @@ class PlayerHelper {
   static void SetSystemLanguage(SystemLanguage language);
   static void ClearSystemLanguage();
 
-  // The flag service: an https:// origin without a trailing slash. The default is overridden by the
-  // environment variable SQUISH_FLAG_SERVICE, or by SetFlagServiceHost. Requests keep the web
-  // request's certificate and host checks.
+  // The flag service: an https:// origin without a trailing slash, set by the environment variable
+  // SQUISH_FLAG_SERVICE or by SetFlagServiceHost. There is no built-in default: with none set, a
+  // download fails with a clear message. Requests keep the web request's certificate and host checks.
   static std::string FlagServiceHost();
   static void SetFlagServiceHost(std::string host);
-  static constexpr const char* kDefaultFlagServiceHost = "https://flagsapi.com";
 
   // Loads the flag of the device's country from <data folder>/<flagsFolderPath>/<code>.png, or
   // downloads it when no such file exists. Start it on a component.

@@ -111,6 +111,7 @@ TEST_F(FlagTest, FailedDownloadsLeaveNoFlagNoFileAndAClearMessage) {
       {"nothing listening", "https://127.0.0.1:" + std::to_string(engine::nettest::ClosedPort()),
        "Failed to download flag: "},
       {"a plain http service", "http://127.0.0.1:" + std::to_string(server.Port()), "is not an https:// address"},
+      {"no service set", "", "Failed to download flag: no flag service is set"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
