@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "engine/base/log.h"
 
 namespace services {
 namespace {
+
+// ctest runs test cases in parallel processes: each gets a folder of its own.
+std::filesystem::path UniqueTempDir(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  return pattern;
+}
 
 using nlohmann::json;
 
@@ -133,8 +143,7 @@ TEST_F(SandboxTest, MergeOverridesKeyByKeyAndValidatesTheResult) {
 }
 
 TEST_F(SandboxTest, FilesAreReadAndAMissingFileIsAnError) {
-  const auto dir = std::filesystem::temp_directory_path() / "squish_sandbox_test";
-  std::filesystem::create_directories(dir);
+  const auto dir = UniqueTempDir("squish_sandbox_test");
   const auto path = dir / "box.json";
   {
     std::ofstream out(path);
@@ -160,9 +169,7 @@ class SandboxStartupTest : public SandboxTest {
  protected:
   void SetUp() override {
     SandboxTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / "squish_sandbox_startup";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = UniqueTempDir("squish_sandbox_startup");
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
