@@ -1,7 +1,5 @@
 #include "engine/base/action_queue.h"
 
-#include <exception>
-
 #include "engine/base/log.h"
 
 namespace engine {
@@ -18,15 +16,7 @@ size_t ActionQueue::Drain() {
     std::lock_guard lock(mutex_);
     batch.swap(pending_);
   }
-  for (Action& a : batch) {
-    try {
-      a();
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    } catch (...) {
-      Log::Exception("unknown exception in a queued action");
-    }
-  }
+  for (Action& a : batch) RunLoggingExceptions(a, "a queued action");
   return batch.size();
 }
 

@@ -46,4 +46,20 @@ class Log {
   static void SetCapture(bool on);
 };
 
+// Runs `f` at a boundary that must go on when it throws (a frame phase, a hook, a queued action):
+// the exception is logged, `where` naming the place for exceptions of unknown type. Returns false
+// when `f` threw.
+template <class F>
+bool RunLoggingExceptions(F&& f, std::string_view where) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  } catch (...) {
+    Log::Exception("unknown exception in " + std::string(where));
+  }
+  return false;
+}
+
 }  // namespace engine

@@ -18,13 +18,7 @@ Engine* g_current = nullptr;
 
 template <class F>
 void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  } catch (...) {
-    Log::Exception("unknown exception in the frame loop");
-  }
+  RunLoggingExceptions(std::forward<F>(f), "the frame loop");
 }
 
 // The build list: process wide, so content can register before an engine exists.

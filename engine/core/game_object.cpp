@@ -18,13 +18,7 @@ GameObject*& ConstructingOwner() {
 // Runs one hook; an exception is logged and the caller goes on.
 template <class F>
 void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  } catch (...) {
-    Log::Exception("unknown exception in a component hook");
-  }
+  RunLoggingExceptions(std::forward<F>(f), "a component hook");
 }
 }  // namespace detail
 
