@@ -208,7 +208,12 @@ TEST_F(AudioTest, MusicWaitsForItsClipThenLoops) {
   EXPECT_EQ(music->GetGameObject(), manager->MusicObject());
   EXPECT_TRUE(music->Loop());
   EXPECT_FLOAT_EQ(music->Volume(), 0.75f);
-  EXPECT_FALSE(Audio::isBackgroundMusicPlaying());
+  // The clip decodes on a worker thread, which may already be done by now: the music may play only
+  // once it is.
+  std::shared_ptr<engine::AudioClip> tune = engine::Resources::LoadAudioClip("music/Tune");
+  if (tune->LoadState() != engine::AudioDataLoadState::Loaded) {
+    EXPECT_FALSE(Audio::isBackgroundMusicPlaying());
+  }
   LoadNow("music/Tune");
   Step();
   EXPECT_TRUE(Audio::isBackgroundMusicPlaying());
