@@ -243,6 +243,8 @@ void ScrollRect::SetNormalized(int axis, float value) {
   RectTransform* v = Viewport();
   RectTransform* c = content_.Get();
   if (c == nullptr || v == nullptr || !std::isfinite(value)) return;
+  // A content built this frame has its size only after its layout ran.
+  Canvas::ForceUpdateCanvases();
   engine::Rect view = v->GetRect(), b = ContentBounds();
   float hidden = axis == 0 ? b.width - view.width : b.height - view.height;
   if (hidden <= 0.0001f) return;

@@ -164,7 +164,7 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   void StopMovement() { velocity_ = {}; }
 
   // 0 = left / bottom edge of the content in view, 1 = right / top. A content no larger than the
-  // viewport reads 0 and does not move.
+  // viewport reads 0 and does not move. Setting brings the layouts up to date first.
   Vector2 NormalizedPosition() const { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
   void SetNormalizedPosition(Vector2 p);
   float HorizontalNormalizedPosition() const { return Normalized(0); }

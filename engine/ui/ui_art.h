@@ -24,6 +24,7 @@ struct UiPalette {
   static constexpr Color Lemon{1.0f, 0.95f, 0.62f, 1};
   static constexpr Color Cream{1.0f, 0.98f, 0.95f, 1};
   static constexpr Color Berry{0.62f, 0.36f, 0.86f, 1};
+  static constexpr Color Gold{1.0f, 0.76f, 0.28f, 1};
   static constexpr Color Ink{0.33f, 0.25f, 0.42f, 1};  // text on light panels
   static constexpr Color BackgroundTop{1.0f, 0.87f, 0.93f, 1};
   static constexpr Color BackgroundBottom{0.80f, 0.88f, 1.0f, 1};

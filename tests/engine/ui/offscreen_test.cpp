@@ -31,6 +31,14 @@ class OffscreenUiTest : public UiTest {
     tex->ReadPixels({0, 0, 540, 960}, 0, 0);
     return tex;
   }
+  // With SQUISH_UI_SHOTS set to a folder, keeps the picture there for a person to look at.
+  static void Save(const Texture2D& shot, const std::string& name) {
+    const char* dir = std::getenv("SQUISH_UI_SHOTS");
+    if (dir == nullptr) return;
+    auto png = shot.EncodeToPNG();
+    std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
   static float Distance(Color a, Color b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
   }
@@ -72,10 +80,7 @@ TEST_F(OffscreenUiTest, SettingsScreenDrawsPanelTitleButtonAndSlider) {
   }
   Frame();
   auto shot = ReadBack();
-  if (const char* out = std::getenv("SQUISH_UI_SCREENSHOT")) {
-    auto png = shot->EncodeToPNG();
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
+  Save(*shot, "settings");
 
   // The background gradient at the top corner, the cream panel in the middle.
   EXPECT_LT(Distance(shot->GetPixel(4, 955), UiPalette::BackgroundTop), 0.06f);
@@ -104,6 +109,48 @@ TEST_F(OffscreenUiTest, SettingsScreenDrawsPanelTitleButtonAndSlider) {
             0.1f);
   // Its white label.
   EXPECT_GT(CountUnlike(*shot, {button.center().x - 60, button.center().y - 20, 120, 40}, UiPalette::Rose, 0.4f), 50);
+}
+
+TEST_F(OffscreenUiTest, ShopListClipsItsRowsToTheViewport) {
+  if (!Font::Default()) GTEST_SKIP() << "no font installed";
+  UiFactory::CreateBackground(Root());
+  Image* panel = UiFactory::CreatePanel("Shop", Root(), {900, 1200}, UiPalette::Cream);
+  Text* title = UiFactory::CreateText("Title", panel->GetTransform(), "Colours", 84, {800, 120});
+  title->GetRectTransform()->SetAnchoredPosition({0, 500});
+  ScrollRect* list = UiFactory::CreateScrollList("List", panel->GetTransform(), {820, 900}, 24);
+  list->GetRectTransform()->SetAnchoredPosition({0, -60});
+  const Color colours[] = {UiPalette::Pink, UiPalette::Mint, UiPalette::Sky, UiPalette::Lemon, UiPalette::Lavender,
+                           UiPalette::Peach, UiPalette::Rose, UiPalette::Berry};
+  const char* names[] = {"Bubblegum", "Mint", "Sky", "Lemon", "Lilac", "Peach", "Rose", "Grape"};
+  for (int i = 0; i < 8; ++i) {
+    Image* row = UiFactory::CreateImage("Row", list->Content(), {780, 180}, Color::White());
+    UiArt::Apply(row, UiArt::Button());
+    Image* swatch = UiFactory::CreateImage("Swatch", row->GetTransform(), {110, 110}, colours[i], UiArt::Circle());
+    swatch->GetRectTransform()->SetAnchoredPosition({-280, 4});
+    Text* name = UiFactory::CreateText("Name", row->GetTransform(), names[i], 56, {400, 90}, UiPalette::Ink,
+                                       TextAnchor::MiddleLeft);
+    name->GetRectTransform()->SetAnchoredPosition({0, 4});
+    Text* icon = UiFactory::CreateIcon("Icon", row->GetTransform(), i % 3 == 2 ? UiIcon::Play : UiIcon::Star, 56,
+                                       i % 3 == 2 ? UiPalette::Berry : UiPalette::Gold);
+    icon->GetRectTransform()->SetAnchoredPosition({300, 4});
+  }
+  list->SetVerticalNormalizedPosition(0.5f);  // right after building: the layout runs first
+  Frame();
+  auto shot = ReadBack();
+  Save(*shot, "shop");
+
+  // Rows reach the viewport's edges and stop there: just outside it is the panel's cream.
+  Rect view = ScreenRect(list->Viewport());
+  int x = static_cast<int>(view.center().x);
+  int rowPixels = 0;
+  for (int y = static_cast<int>(view.yMin()); y < static_cast<int>(view.yMax()); ++y) {
+    rowPixels += Distance(shot->GetPixel(x, y), UiPalette::Cream) > 0.03f;
+  }
+  EXPECT_GT(rowPixels, view.height * 0.5f);
+  for (int dy = 2; dy < 10; ++dy) {
+    EXPECT_LT(Distance(shot->GetPixel(x, static_cast<int>(view.yMax()) + dy), UiPalette::Cream), 0.06f) << dy;
+    EXPECT_LT(Distance(shot->GetPixel(x, static_cast<int>(view.yMin()) - dy), UiPalette::Cream), 0.06f) << dy;
+  }
 }
 
 }  // namespace
