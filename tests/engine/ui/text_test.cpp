@@ -42,3 +42,34 @@ TEST_F(UiTest, CharactersTheFontLacksDrawAsAQuestionMark) {
 
 }  // namespace
 }  // namespace engine::testing_ui
+
+namespace engine::testing_ui {
+namespace {
+
+TEST(UiArtTest, IconSpritesHoldTheGlyphCentredOnTransparency) {
+  if (!Font::Icons()) GTEST_SKIP() << "no icon font installed";
+  SpritePtr cog = UiArt::IconSprite(UiIcon::Cog, 64);
+  ASSERT_NE(cog, UiArt::Placeholder());
+  auto* tex = dynamic_cast<Texture2D*>(cog->GetTexture().get());
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->Width(), 64);
+  EXPECT_EQ(tex->GetPixel(0, 0).a, 0.0f);
+  EXPECT_EQ(tex->GetPixel(63, 63).a, 0.0f);
+  int covered = 0;
+  float cx = 0, cy = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      if (tex->GetPixel(x, y).a > 0.5f) {
+        ++covered;
+        cx += x;
+        cy += y;
+      }
+    }
+  }
+  ASSERT_GT(covered, 64 * 64 / 8);
+  EXPECT_NEAR(cx / covered, 31.5f, 3);  // a cog is symmetric: its covered pixels centre in the square
+  EXPECT_NEAR(cy / covered, 31.5f, 3);
+}
+
+}  // namespace
+}  // namespace engine::testing_ui
