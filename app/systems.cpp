@@ -19,6 +19,7 @@
 #include "engine/storage/data_path.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/tween/engine_tweens.h"
+#include "engine/ui/ui_system.h"
 #include "services/ads/ads_sandbox.h"
 #include "services/analytics/analytics_sandbox.h"
 #include "services/attribution/appsflyer.h"
@@ -89,6 +90,7 @@ bool InstallSystems(engine::Engine& engine, const AppOptions& options, std::stri
   }
   engine::TweenSystem::Install(engine);
   engine.AddSystem<engine::RenderSystem>();
+  engine::UISystem::Install(engine);  // draws the canvases over the cameras, then presents
   return true;
 }
 
