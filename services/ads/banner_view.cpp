@@ -49,6 +49,7 @@ BannerState BannerView::State() const {
   s.loaded = loaded_;
   s.visible = visible_;
   s.refreshCount = refreshCount_;
+  s.revision = ++revision_;
   return s;
 }
 

@@ -71,6 +71,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   bool visible_ = true;
   bool loaded_ = false;
   int refreshCount_ = 0;
+  mutable uint64_t revision_ = 0;  // the last BannerState::revision handed out (under mutex_)
   uint64_t loadGeneration_ = 0;  // a new LoadAd replaces the pending one and its refresh chain
   std::atomic<bool> destroyed_{false};
 };

@@ -108,6 +108,9 @@ struct BannerState {
   bool loaded = false;
   bool visible = false;
   int refreshCount = 0;
+  // Grows with every state the banner hands out, so a presenter that receives states from several
+  // threads can drop one older than what it drew. 0: no order known (apply it).
+  uint64_t revision = 0;
 };
 
 // Draws the ads in the window. Calls come from any thread (the SDK thread mostly); an
