@@ -9,7 +9,14 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "engine/math/math.h"
 #include "game/foundation/data_player.h"
+
+namespace engine {
+class Canvas;
+class RectTransform;
+class ScrollRect;
+}  // namespace engine
 
 class HelperManager {
  public:
@@ -21,6 +28,19 @@ class HelperManager {
   static void SetDataPlayer(std::shared_ptr<::DataPlayer> value);
   // Stores the cached record under ScStatic::PLAYERDATA.
   static void Save();
+
+  // Width and height of the canvas's own rectangle.
+  static engine::Vector2 GetSizeOfCanvas(engine::Canvas* canvas);
+  // The world position through the main camera to a screen point, then to a local point of the
+  // canvas's rectangle. (0, 0) without a main camera.
+  static engine::Vector2 ConvertWorldToCanvasPoint(engine::Canvas* canvas, engine::Vector3 worldPosition);
+  // Moves a scroll view's content so that `child` sits at the viewport's origin along one axis
+  // (x with horizontalView, else y; the other axis keeps the content's place): tweened over
+  // `duration` seconds of scaled time (the content's running tweens are killed first), or at once
+  // when `_immediately` is set or the content is inactive. The scroll positions are kept in 0 to 1.
+  static void BringChildIntoView(engine::RectTransform* child, engine::RectTransform* contentPanel,
+                                 engine::RectTransform* viewport, engine::ScrollRect* scrollRect,
+                                 bool horizontalView = true, bool _immediately = false, float duration = 0.5f);
 
   static void OnBackHomeScene() {}
   // Asks the engine to load the scene by name in the given mode.

@@ -1,0 +1,21 @@
+// Cycles a label through "Loading", "Loading.", "Loading..", "Loading..." from its first frame, one
+// step every frame + 0.25 s of scaled time (so a time scale of 0 freezes it). Deactivating the
+// object stops the routine for good.
+#pragma once
+
+#include "engine/core/core.h"
+
+namespace engine {
+class Text;
+}
+
+class TextMeshLoading : public engine::Component {
+ public:
+  engine::Ref<engine::Text> _text;
+
+ protected:
+  void Start() override;
+
+ private:
+  engine::Routine Loading();
+};
