@@ -63,10 +63,11 @@ struct ScreenSize {
   float density;
 };
 
+// The device of the SDK's own defaults: 1080 x 2400 pixels at 2.8125 pixels per dp.
+inline constexpr ScreenSize kPhone{1080, 2400, 2.8125f};
+
 class PresentationTest : public ::testing::Test {
  protected:
-  // The device of the SDK's own defaults: 1080 x 2400 pixels at 2.8125 pixels per dp.
-  static constexpr ScreenSize kPhone{1080, 2400, 2.8125f};
 
   void SetUp() override { Open(kPhone); }
 
