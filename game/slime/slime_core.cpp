@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "game/slime/lattice_jobs.h"
 #include "game/slime/rounding.h"
 #include "game/slime/slime_jobs.h"
 
@@ -120,6 +121,7 @@ SlimeCore::RebuildOutcome SlimeCore::RebuildMesh(bool force, Vector2 viewSize) {
   }
 
   UpdateMeshDataAndAccelerationStructure();
+  m_IsLattice = true;
   return RebuildOutcome::Rebuilt;
 }
 
@@ -135,6 +137,9 @@ void SlimeCore::ResizeMeshData(int vertexCount, int triangleCount) {
   // the vertex-normal job to read any normal as four floats.
   m_TriangleNormals.Create(triangleCount / 3 + 2);
   m_VertexTriangles.Create(6 * vertexCount);
+  m_PositionPlanes.Create(3 * vertexCount);
+  m_NormalPlanes.Create(triangleCount);  // three planes of triangleCount / 3
+  m_IsLattice = false;
 }
 
 void SlimeCore::CleanUpInternalMeshData() {
@@ -146,6 +151,9 @@ void SlimeCore::CleanUpInternalMeshData() {
   DisposeIfCreated(m_Triangles);
   DisposeIfCreated(m_TriangleNormals);
   DisposeIfCreated(m_VertexTriangles);
+  DisposeIfCreated(m_PositionPlanes);
+  DisposeIfCreated(m_NormalPlanes);
+  m_IsLattice = false;
 }
 
 void SlimeCore::UpdateMeshDataAndAccelerationStructure() {
@@ -263,27 +271,43 @@ void SlimeCore::RunDeformationJobs(float deltaTime) {
       .updateSpeed = m_UpdateSpeed,
       .pressDepth = s * m_PressDepth,
   };
-  if (!m_Pointers.empty()) {
-    // The process job reads only the entries of its own vertex that the input job wrote, so the
-    // two run as one pass: each batch runs the input job and then the process job over its range.
-    // That is the same as the input job over all vertices followed by the process job, with one
-    // pass over the arrays and one wait fewer.
-    ScheduleBatched(ChainedJob<InputModifyMeshDataJob, ProcessMeshDataJob>{input, process}, n, kJobBatchSize,
-                    m_JobMode);
-  } else {
-    ScheduleBatched(process, n, kJobBatchSize, m_JobMode);
-  }
   const TriangleNormalsJob triangles{
       .triangleNormals = m_TriangleNormals.Span().first(static_cast<size_t>(TriangleCount())),
       .triangles = m_Triangles.Span(),
       .vertices = m_Vertices.Span(),
   };
-  ScheduleBatched(triangles, TriangleCount(), kJobBatchSize, m_JobMode);
   const VertexNormalsJob normals{
       .vertices = m_Vertices.Span(),
       .triangleNormals = m_TriangleNormals.Span(),  // with the zero normal past the end
       .vertexTriangles = m_VertexTriangles.Span(),
   };
+  if (m_LatticeJobs && m_IsLattice && m_xSize > 0 && m_ySize > 0) {
+    // The same four jobs in their faster forms (lattice_jobs.h), bitwise the same results. The
+    // process job reads only the entries of its own vertex that the input job wrote, so the two
+    // run as one pass over the vertices: the input job then the process job for each vertex.
+    float* positions = m_PositionPlanes.Data();
+    const PositionPlanes positionPlanes{positions, positions + n, positions + 2 * n};
+    const int triangleCount = TriangleCount();
+    float* normalData = m_NormalPlanes.Data();
+    const NormalPlanes normalPlanes{normalData, normalData + triangleCount, normalData + 2 * triangleCount};
+    const DeformVerticesJob deform{
+        .input = input, .process = process, .hasInput = !m_Pointers.empty(), .planes = positionPlanes};
+    ScheduleBatched(deform, n, kJobBatchSize, m_JobMode);
+    const LatticeTriangleNormalsJob latticeTriangles{
+        .plain = triangles, .positions = positionPlanes, .normals = normalPlanes, .cellsX = m_xSize};
+    ScheduleBatched(latticeTriangles, triangleCount, kJobBatchSize, m_JobMode);
+    const LatticeVertexNormalsJob latticeNormals{
+        .plain = normals, .normals = normalPlanes, .cellsX = m_xSize, .cellsY = m_ySize};
+    ScheduleBatched(latticeNormals, n, kJobBatchSize, m_JobMode);
+    return;
+  }
+  if (!m_Pointers.empty()) {
+    ScheduleBatched(ChainedJob<InputModifyMeshDataJob, ProcessMeshDataJob>{input, process}, n, kJobBatchSize,
+                    m_JobMode);
+  } else {
+    ScheduleBatched(process, n, kJobBatchSize, m_JobMode);
+  }
+  ScheduleBatched(triangles, TriangleCount(), kJobBatchSize, m_JobMode);
   ScheduleBatched(normals, n, kJobBatchSize, m_JobMode);
 }
 

@@ -77,6 +77,10 @@ class SlimeCore {
   // Parallel (default) or on the calling thread; the results are bitwise the same.
   JobMode GetJobMode() const { return m_JobMode; }
   void SetJobMode(JobMode mode) { m_JobMode = mode; }
+  // The faster forms of the jobs on a rebuilt lattice (default), or the plain per-element jobs;
+  // the results are bitwise the same. The plain ones are the reference of tests and benchmarks.
+  bool LatticeJobs() const { return m_LatticeJobs; }
+  void SetLatticeJobs(bool on) { m_LatticeJobs = on; }
 
   void ToggleRegenerateOverTime() { m_RegenerateOverTime = !m_RegenerateOverTime; }
 
@@ -159,6 +163,7 @@ class SlimeCore {
   SlimeSound* m_TouchSound = nullptr;
   SlimeSound* m_ContinuousSound = nullptr;
   JobMode m_JobMode = JobMode::Parallel;
+  bool m_LatticeJobs = true;
 
   // Run-time state.
   int m_xSize = 0;
@@ -177,6 +182,13 @@ class SlimeCore {
   NativeArray<int> m_VertexTriangles;
   NativeArray<int> m_Triangles;
   std::vector<PointerData> m_Pointers;
+  // Scratch of the frame step, made with the arrays above: the new positions as three planes
+  // (x, y, z) and the triangle normals as three planes in cell-row order (lattice_jobs.h).
+  NativeArray<float> m_PositionPlanes;
+  NativeArray<float> m_NormalPlanes;
+  // True while the arrays hold the lattice of the last rebuild, whose fixed pattern the faster
+  // normal jobs rely on.
+  bool m_IsLattice = false;
 };
 
 }  // namespace Blobmesh

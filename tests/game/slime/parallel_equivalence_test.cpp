@@ -78,6 +78,95 @@ TEST(SlimeParallelJobs, MatchTheSingleThreadedRunBitwise) {
   }
 }
 
+// The faster jobs on a rebuilt lattice (four vertices, cells or triangles at a time, the input and
+// process jobs in one pass, the sine through a polynomial) must give exactly what the plain
+// per-element jobs give. Sheets of several shapes: tiny ones with no inner vertex or a single one,
+// rows not a multiple of four long, and one big enough to run on the worker threads; fingers that
+// rest on vertices (distance 0), sit on the drag radius, drag fast and slow, with regeneration on
+// and off.
+struct LatticeCase {
+  Vector2 view;
+  uint32_t seed;
+};
+
+class SlimeLatticeJobs : public ::testing::TestWithParam<LatticeCase> {};
+
+TEST_P(SlimeLatticeJobs, MatchThePlainJobsBitwise) {
+  engine::Log::SetConsole(false);
+  const LatticeCase& c = GetParam();
+  SlimeCore fast;
+  SlimeCore plain;
+  plain.SetLatticeJobs(false);
+  plain.SetJobMode(JobMode::SingleThreaded);
+  for (SlimeCore* s : {&fast, &plain}) {
+    s->Enable();
+    ASSERT_EQ(s->RebuildMesh(true, c.view), SlimeCore::RebuildOutcome::Rebuilt);
+  }
+  std::mt19937 rng(c.seed);
+  const float halfW = c.view.x / 2 + 0.5f;
+  const float halfH = c.view.y / 2 + 0.5f;
+  std::uniform_real_distribution<float> px(-halfW, halfW);
+  std::uniform_real_distribution<float> py(-halfH, halfH);
+  std::uniform_real_distribution<float> step(-0.6f, 0.6f);
+  std::uniform_real_distribution<float> dt(0.0f, 0.15f);
+  std::vector<Vector2> fingers(5);
+  std::vector<bool> down(5, false);
+  const auto rest = plain.OriginalPositions();
+  for (int frame = 0; frame < 120; ++frame) {
+    for (int f = 0; f < 5; ++f) {
+      const int roll = static_cast<int>(rng() % 12);
+      if (!down[f] && roll < 3) {
+        fingers[f] = {px(rng), py(rng)};
+        if (roll == 0) {
+          // Exactly on a vertex's rest point, or exactly the drag radius to the right of one.
+          const Vector3 r = rest[rng() % rest.size()];
+          fingers[f] = rng() % 2 ? Vector2(r.x, r.y) : Vector2(r.x + 2.46f, r.y);
+        }
+        for (SlimeCore* s : {&fast, &plain}) s->OnPointerDown(f, fingers[f]);
+        down[f] = true;
+      } else if (down[f] && roll == 0) {
+        for (SlimeCore* s : {&fast, &plain}) s->OnPointerUp(f);
+        down[f] = false;
+      } else if (down[f] && roll < 8) {
+        fingers[f] += Vector2(step(rng), step(rng)) * (roll == 1 ? 4.0f : 1.0f);
+        for (SlimeCore* s : {&fast, &plain}) s->OnDrag(f, fingers[f]);
+      }
+    }
+    if (frame == 60 || frame == 90) {
+      for (SlimeCore* s : {&fast, &plain}) s->ToggleRegenerateOverTime();
+    }
+    const float step_dt = dt(rng);
+    for (SlimeCore* s : {&fast, &plain}) s->Step(step_dt, c.view);
+    ASSERT_TRUE(BitwiseEqual(fast.Vertices(), plain.Vertices())) << frame;
+    ASSERT_TRUE(BitwiseEqual(fast.TargetPositions(), plain.TargetPositions())) << frame;
+    ASSERT_TRUE(BitwiseEqual(fast.Elasticities(), plain.Elasticities())) << frame;
+    ASSERT_TRUE(BitwiseEqual(fast.TriangleNormals(), plain.TriangleNormals())) << frame;
+  }
+  // The run did deform the sheet and tilt its normals.
+  float deepest = 0;
+  int tilted = 0;
+  for (const VertexData& v : plain.Vertices()) {
+    deepest = std::max(deepest, v.position.z);
+    tilted += v.normal.z > -0.999f ? 1 : 0;
+  }
+  if (plain.XSize() > 1 && plain.YSize() > 1) {
+    EXPECT_GT(deepest, 0.1f);
+    EXPECT_GT(tilted, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SlimeLatticeJobs,
+    ::testing::Values(LatticeCase{{5.625f, 10.0f}, 1},   // the default sheet: 34 × 66 cells
+                      LatticeCase{{5.625f, 10.0f}, 2},
+                      LatticeCase{{-0.61f, -0.64f}, 3},  // 1 × 1 cells: rim only
+                      LatticeCase{{-0.42f, -0.44f}, 4},  // 2 × 2 cells: one inner vertex
+                      LatticeCase{{0.3f, 0.1f}, 5},      // rows shorter than a group of four
+                      LatticeCase{{1.0f, 2.0f}, 6},
+                      LatticeCase{{3.17f, 1.3f}, 7},
+                      LatticeCase{{-0.8f, 3.0f}, 8},     // no cells across: no triangles
+                      LatticeCase{{26.0f, 26.0f}, 9}));  // about 24,000 vertices, on the workers
+
 // The normal jobs compute blocks of four elements at a time; they must give what one element at a
 // time gives, also for degenerate triangles and zero sums, and for ranges that do not divide by 4.
 TEST(SlimeNormalJobs, RangesMatchSingleElementsBitwise) {
