@@ -1,5 +1,8 @@
 #include "game/foundation/ui_anim_base.h"
 
+#include <memory>
+#include <utility>
+
 #include "engine/math/math.h"
 #include "engine/tween/engine_tweens.h"
 
@@ -50,7 +53,8 @@ void UIAnimBase::AnimIn(std::function<void()> onComplete) {
   });
   tween.SetDelay(delayIn).SetEase(easeIn).SetUpdate(true);
   Target(tween);
-  tween.OnComplete([this, onComplete = std::move(onComplete)] {
+  tween.OnComplete([this, once = std::make_shared<bool>(false), onComplete = std::move(onComplete)] {
+    if (std::exchange(*once, true)) return;
     if (useFade) GetTransform()->SetLocalScale(engine::Vector3::One());
     Place(orginPos);
     if (onComplete) onComplete();
@@ -72,7 +76,10 @@ void UIAnimBase::Hide(std::function<void()> onComplete) {
   });
   tween.SetDelay(delayOut).SetEase(easeOut).SetUpdate(true);
   Target(tween);
-  tween.OnComplete([this, e, onComplete = std::move(onComplete)] {
+  // The deactivation at the end runs OnDisable, which completes this panel's tweens, this one
+  // included while its completion is still running: the steps run once all the same.
+  tween.OnComplete([this, e, once = std::make_shared<bool>(false), onComplete = std::move(onComplete)] {
+    if (std::exchange(*once, true)) return;
     if (useFade) GetTransform()->SetLocalScale(engine::Vector3::Zero());
     Place(e);
     if (onComplete) onComplete();
