@@ -34,6 +34,21 @@ engine::Text* Label(engine::Transform* parent, const std::string& name, const st
   return label;
 }
 
+// Keeps a label on one line inside `maxWidth`: the text is cut at a character and ends in "...".
+void FitOneLine(engine::Text* label, float maxWidth) {
+  label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  if (label->PreferredSize().x <= maxWidth) return;
+  std::string text = label->GetText();
+  while (!text.empty()) {
+    // One whole UTF-8 character: its continuation bytes, then its lead byte.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty()) text.pop_back();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    label->SetText(text + "...");
+    if (label->PreferredSize().x <= maxWidth) return;
+  }
+}
+
 engine::Image* Picture(engine::Transform* parent, const std::string& name, const ads::AdImagePtr& image, float x,
                        float y, Vector2 size) {
   if (!image) return nullptr;
@@ -153,15 +168,15 @@ void BuildInScreenAd(RectTransform* parent, const ads::NativeAd::Assets& assets,
       x += icon + pad;
     }
     const float buttonW = std::min(w * 0.26f, h * 2.4f), buttonH = h * 0.5f;
-    const float textW = std::max(10.0f, w - x - buttonW - 3 * pad);
+    const float textW = std::max(10.0f, w - x - buttonW - 2 * engine::UiArt::ButtonMargin() - 2 * pad);
     RectTransform* badge = CreateTestAdBadge(c, h * 0.22f);
     AtTopLeft(badge, x, pad * 0.6f, badge->SizeDelta());
-    Label(c, "Headline", assets.headline, h * 0.22f, UiPalette::Ink, engine::TextAnchor::MiddleLeft, x, h * 0.30f,
-          {textW, h * 0.32f})
-        ->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
-    Label(c, "Advertiser", assets.advertiser, h * 0.17f, kSubtle, engine::TextAnchor::MiddleLeft, x, h * 0.62f,
-          {textW, h * 0.26f})
-        ->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    FitOneLine(Label(c, "Headline", assets.headline, h * 0.22f, UiPalette::Ink, engine::TextAnchor::MiddleLeft, x,
+                     h * 0.30f, {textW, h * 0.32f}),
+               textW);
+    FitOneLine(Label(c, "Advertiser", assets.advertiser, h * 0.17f, kSubtle, engine::TextAnchor::MiddleLeft, x,
+                     h * 0.62f, {textW, h * 0.26f}),
+               textW);
     engine::Button* cta = CallToAction(c, assets.callToAction, buttonH, buttonW, clicked);
     auto* ctaRt = cta->GetRectTransform();
     ctaRt->SetAnchors({1, 0.5f}, {1, 0.5f});
@@ -169,36 +184,42 @@ void BuildInScreenAd(RectTransform* parent, const ads::NativeAd::Assets& assets,
     ctaRt->SetAnchoredPosition({-pad * 0.6f, 0});
     return;
   }
-  // A medium rectangle: badge, picture, icon with headline and rating, call to action.
+  // A medium rectangle: badge and advertiser, picture, icon with headline and rating, call to action.
   const float pad = w * 0.04f;
   const float badgeH = h * 0.075f;
   RectTransform* badge = CreateTestAdBadge(c, badgeH);
   AtTopLeft(badge, pad, pad * 0.8f, badge->SizeDelta());
-  Label(c, "Advertiser", assets.advertiser, badgeH * 0.62f, kSubtle, engine::TextAnchor::MiddleRight,
-        w * 0.45f, pad * 0.8f, {w * 0.55f - pad, badgeH});
-  const float pictureTop = pad * 1.6f + badgeH;
-  const float pictureH = h * 0.46f;
-  if (!assets.images.empty())
-    Picture(c, "Picture", assets.images.front(), pad, pictureTop, {w - 2 * pad, pictureH});
-  const float rowTop = pictureTop + pictureH + pad * 0.8f;
-  const float icon = h * 0.17f;
+  FitOneLine(Label(c, "Advertiser", assets.advertiser, badgeH * 0.62f, kSubtle, engine::TextAnchor::MiddleRight,
+                   w * 0.45f, pad * 0.8f, {w * 0.55f - pad, badgeH}),
+             w * 0.55f - pad);
+  const float pictureTop = pad * 1.5f + badgeH;
+  // The picture at its own 1.91 : 1, centred, as large as the card allows.
+  const float pictureH = std::min(h * 0.40f, (w - 2 * pad) / 1.91f), pictureW = pictureH * 1.91f;
+  if (!assets.images.empty()) {
+    engine::Image* picture =
+        Picture(c, "Picture", assets.images.front(), (w - pictureW) * 0.5f, pictureTop, {pictureW, pictureH});
+    picture->SetPreserveAspect(false);
+  }
+  const float rowTop = pictureTop + pictureH + pad * 0.6f;
+  const float icon = h * 0.15f;
   float x = pad;
   if (assets.icon) {
     Picture(c, "Icon", assets.icon, x, rowTop, {icon, icon});
-    x += icon + pad;
+    x += icon + pad * 0.8f;
   }
-  Label(c, "Headline", assets.headline, icon * 0.34f, UiPalette::Ink, engine::TextAnchor::MiddleLeft, x, rowTop,
-        {w - x - pad, icon * 0.55f})
-      ->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
-  Stars(c, assets.starRating, x, rowTop + icon * 0.55f, icon * 0.32f);
-  Label(c, "Rating", RatingText(assets.starRating), icon * 0.28f, kSubtle, engine::TextAnchor::MiddleLeft,
-        x + icon * 1.75f, rowTop + icon * 0.55f, {icon * 1.2f, icon * 0.4f});
-  const float buttonH = h * 0.12f;
-  engine::Button* cta = CallToAction(c, assets.callToAction, buttonH, w - 2 * pad - 30, clicked);
+  FitOneLine(Label(c, "Headline", assets.headline, icon * 0.36f, UiPalette::Ink, engine::TextAnchor::MiddleLeft, x,
+                   rowTop - icon * 0.02f, {w - x - pad, icon * 0.55f}),
+             w - x - pad);
+  Stars(c, assets.starRating, x, rowTop + icon * 0.52f, icon * 0.34f);
+  Label(c, "Rating", RatingText(assets.starRating), icon * 0.3f, kSubtle, engine::TextAnchor::MiddleLeft,
+        x + icon * 1.85f, rowTop + icon * 0.52f, {icon * 1.2f, icon * 0.42f});
+  const float buttonH = h * 0.105f;
+  engine::Button* cta =
+      CallToAction(c, assets.callToAction, buttonH, w - 2 * pad - 2 * engine::UiArt::ButtonMargin(), clicked);
   auto* ctaRt = cta->GetRectTransform();
   ctaRt->SetAnchors({0.5f, 0}, {0.5f, 0});
   ctaRt->SetPivot({0.5f, 0});
-  ctaRt->SetAnchoredPosition({0, pad * 0.5f});
+  ctaRt->SetAnchoredPosition({0, pad * 0.3f});
 }
 
 RectTransform* BuildFullScreenCard(engine::Transform* parent, const std::string& formatName,
@@ -235,11 +256,15 @@ RectTransform* BuildFullScreenCard(engine::Transform* parent, const std::string&
   const float icon = 150;
   if (assets.icon) Picture(b, "Icon", assets.icon, 48, y, {icon, icon});
   const float textX = 48 + icon + 36, textW = w - textX - 48;
-  Label(b, "Headline", assets.headline, 50, UiPalette::Ink, engine::TextAnchor::UpperLeft, textX, y, {textW, 124});
-  Stars(b, assets.starRating, textX, y + 118, 38);
-  Label(b, "Rating", RatingText(assets.starRating) + "  " + assets.advertiser, 36, kSubtle,
-        engine::TextAnchor::MiddleLeft, textX + 218, y + 116, {textW - 218, 46})
-      ->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  FitOneLine(Label(b, "Headline", assets.headline, 50, UiPalette::Ink, engine::TextAnchor::MiddleLeft, textX, y + 4,
+                   {textW, 64}),
+             textW);
+  FitOneLine(Label(b, "Advertiser", assets.advertiser, 38, kSubtle, engine::TextAnchor::MiddleLeft, textX, y + 60,
+                   {textW, 50}),
+             textW);
+  Stars(b, assets.starRating, textX, y + 108, 38);
+  Label(b, "Rating", RatingText(assets.starRating), 36, kSubtle, engine::TextAnchor::MiddleLeft, textX + 210, y + 106,
+        {textW - 210, 46});
   y += icon + 40;
   Label(b, "Body", assets.body, 44, UiPalette::Ink, engine::TextAnchor::UpperLeft, 48, y, {w - 96, 150});
 

@@ -27,6 +27,7 @@
 #include "services/consent/consent.h"
 #include "services/javabridge/java_bridge.h"
 #include "services/javabridge/native_ad_library.h"
+#include "services/presentation/ad_views.h"
 #include "services/presentation/window_presenters.h"
 #include "services/sandbox/pump.h"
 #include "services/sandbox/sandbox.h"
@@ -89,7 +90,7 @@ class PresentationTest : public ::testing::Test {
     UseScreen(screen);
 
     engine::GraphicsOptions graphics;
-    graphics.backend = engine::GraphicsBackend::Null;
+    graphics.backend = Backend();
     graphics.width = screen.width;
     graphics.height = screen.height;
     auto opened = engine::GraphicsDevice::Initialize(graphics);
@@ -100,6 +101,8 @@ class PresentationTest : public ::testing::Test {
     engine::UISystem::Install(*engine_);
     presenters_ = WindowPresenters::Install();
   }
+
+  virtual engine::GraphicsBackend Backend() const { return engine::GraphicsBackend::Null; }
 
   void TearDown() override {
     presenters_.Uninstall();
