@@ -26,6 +26,7 @@
 #include "services/consent/consent.h"
 #include "services/javabridge/native_ad_library.h"
 #include "services/platform/platform_sandbox.h"
+#include "services/presentation/window_presenters.h"
 #include "services/remoteconfig/remote_config.h"
 #include "services/sandbox/sandbox.h"
 
@@ -91,6 +92,10 @@ bool InstallSystems(engine::Engine& engine, const AppOptions& options, std::stri
   engine::TweenSystem::Install(engine);
   engine.AddSystem<engine::RenderSystem>();
   engine::UISystem::Install(engine);  // draws the canvases over the cameras, then presents
+  // In a window the stand-ins' ads and forms are drawn and wait for the player's clicks. A headless
+  // run keeps the sandbox's automatic behaviour (ads close after their showDuration, forms answer
+  // the sandbox's answer), so scripted runs need no clicks. The stand-ins keep the presenters.
+  if (!options.headless) services::presentation::WindowPresenters::Install();
   return true;
 }
 
