@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,9 @@ struct BackKeyCase {
   bool specialCancelable;
   std::vector<std::string> left;
 };
+void PrintTo(const BackKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DialogBackKeyTest : public DialogTest, public ::testing::WithParamInterface<BackKeyCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ struct CameraCase {
   float scale;  // of the background object
   float z;
 };
+void PrintTo(const CameraCase& c, std::ostream* os) {
+  *os << c.w << "x" << c.h << " scale " << c.scale;
+}
 
 class CameraBgTest : public LayoutTest, public ::testing::WithParamInterface<CameraCase> {};
 
@@ -142,6 +146,9 @@ struct CanvasScaleCase {
   float xAdd = 0;
   float expected;  // uniform scale; the preset scale is 0.7
 };
+void PrintTo(const CanvasScaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CanvasScaleTest : public LayoutTest, public ::testing::WithParamInterface<CanvasScaleCase> {};
 
@@ -223,6 +230,9 @@ struct ScrollCase {
   bool horizontal, immediately, contentActive;
   engine::Vector2 target;
 };
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+  *os << (c.horizontal ? "horizontal" : "vertical") << (c.immediately ? " at once" : "") << (c.contentActive ? "" : " inactive");
+}
 
 class BringIntoViewTest : public LayoutTest, public ::testing::WithParamInterface<ScrollCase> {};
 
