@@ -79,6 +79,29 @@ TEST_F(OffscreenAdsTest, InterstitialCoversTheGameWithItsCard) {
   EXPECT_GT(Luma(shot->GetPixel(static_cast<int>(close.xMin() + 6), static_cast<int>(close.center().y))), 0.8f);
 }
 
+// While the reward counts down the close button is not drawn: the corner stays dark.
+TEST_F(OffscreenAdsTest, RewardedShowsItsCountdownAndNoCloseButton) {
+  if (!engine::Font::Default()) GTEST_SKIP() << "no font installed";
+  GameBackground();
+  std::shared_ptr<ads::RewardedAd> ad;
+  std::mutex m;
+  ads::RewardedAd::Load(ads::TestUnitIds::Rewarded, ads::AdRequest(),
+                        [&](std::shared_ptr<ads::RewardedAd> loaded, std::shared_ptr<ads::LoadAdError>) {
+                          std::lock_guard lock(m);
+                          ad = std::move(loaded);
+                        });
+  PumpAll();
+  ASSERT_TRUE(ad);
+  ad->Show([](ads::Reward) {});
+  Run(0.25);
+  Run(0.25);
+  auto shot = Shot("rewarded");
+  EXPECT_LT(BrightShare(*shot, {470, 1130, 50, 50}, 0.5f), 0.05f);
+  RunFor(1.0);
+  shot = Shot("rewarded-earned");
+  EXPECT_GT(BrightShare(*shot, {470, 1130, 50, 50}, 0.5f), 0.5f);
+}
+
 TEST_F(OffscreenAdsTest, BannerAtTheBottomAndMrecInTheMiddle) {
   if (!engine::Font::Default()) GTEST_SKIP() << "no font installed";
   GameBackground();
