@@ -347,5 +347,18 @@ TEST_F(DialogTest, MenusStackAboveTheDialogsAndRefuseOutOfOrderCloses) {
   EXPECT_TRUE(engine::Log::Contains("TestMenu cannot be closed because menu stack is empty", engine::LogLevel::Error));
 }
 
+TEST_F(DialogTest, TheMainMenuIsMadeUnderTheManagerAndOpenedWhenItWakes) {
+  manager_->mainMenu = MenuTemplate<TestMenu>("Main", 0);
+  Wake();
+  ASSERT_NE(TestMenu::Instance(), nullptr);
+  EXPECT_EQ(TestMenu::Instance()->GetTransform()->Parent(), managerObject_->GetTransform());
+  EXPECT_EQ(manager_->menuStack().size(), 1u);
+  EXPECT_EQ(TestMenu::visible, 1);
+  EXPECT_TRUE(engine::Log::Contains("OpenMenu: Main", engine::LogLevel::Info));
+  // A dialog opened over the menu tells the menu that it is covered.
+  PlainScreen::Show();
+  EXPECT_EQ(TestMenu::invisible, 1);
+}
+
 }  // namespace
 }  // namespace foundation_test
