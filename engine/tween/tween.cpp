@@ -147,7 +147,7 @@ void Core::NestedStep(double pos, bool events) {
 }
 
 void Core::CompleteNow() {
-  if (killed || completing_) return;
+  if (killed || completing_ || completed) return;  // also from inside its own OnComplete
   if (nested) {
     Log::Warning("Tween: a tween inside a sequence completes with its sequence only");
     return;

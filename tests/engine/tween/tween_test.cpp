@@ -308,6 +308,25 @@ TEST_F(TweenTest, CompletingItselfFromItsOwnUpdateRunsTheCompletionOnce) {
   EXPECT_EQ(updates, 2);  // the step's, then the completion's
 }
 
+// A completion hook that tears down what the tween animates may complete it again (a panel's
+// disable hook completing its own tweens): the hook must still run once.
+TEST_F(TweenTest, CompletingItselfFromItsOwnOnCompleteRunsItOnce) {
+  int completes = 0, kills = 0;
+  Tween t;
+  t = ValueTo(1.0f, 0.5f)
+          .OnComplete([&] {
+            ++completes;
+            t.Complete();
+            tweens.KillAll(true);
+          })
+          .OnKill([&] { ++kills; });
+  Step(3, 0.25f);
+  EXPECT_EQ(value, 1.0f);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(kills, 1);
+  EXPECT_FALSE(t.IsActive());
+}
+
 TEST_F(TweenTest, ATweenKillingALaterOneInThePassStopsItBeforeItMoves) {
   float other = 0.0f;
   Tween victim;
