@@ -87,7 +87,7 @@ inline float SineRoundedToFloat(float x) {
 namespace float_sine {
 
 // Polynomial on two lanes, with the same operations in the same order.
-inline __m128d Polynomial2(__m128d x) {
+[[gnu::always_inline]] inline __m128d Polynomial2(__m128d x) {
   const auto c = [](int k) { return _mm_set1_pd(kCoefficients[k]); };
   const auto pair = [](__m128d a, __m128d b, __m128d t) { return _mm_add_pd(a, _mm_mul_pd(b, t)); };
   const __m128d u = _mm_mul_pd(x, x);
@@ -103,7 +103,7 @@ inline __m128d Polynomial2(__m128d x) {
 }  // namespace float_sine
 
 // SineRoundedToFloat on four lanes.
-inline __m128 SineRoundedToFloat4(__m128 x) {
+[[gnu::always_inline]] inline __m128 SineRoundedToFloat4(__m128 x) {
   using namespace float_sine;
   const __m128d lo = _mm_cvtps_pd(x);
   const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(x, x));

@@ -1,8 +1,15 @@
 #include "game/slime/lattice_jobs.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "game/slime/float_sine.h"
+
+#define SLIME_INLINE [[gnu::always_inline]] inline
+#define SLIME_INLINE_LAMBDA __attribute__((always_inline))
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,21 +21,46 @@ namespace Blobmesh {
 #if defined(__SSE2__)
 namespace {
 
-inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+// The loops below are compiled twice: for SSE2 and, run where the processor has it, for AVX2 with
+// its three-operand instructions (no FMA, so every operation still rounds as it does in the plain
+// jobs). Helpers are forced inline so that they take the target of their caller.
+bool UseAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+SLIME_INLINE __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 
 // ClampUnit on four lanes: max(v, 0) is v > 0 ? v : 0 (NaN gives 0) as std::max(0, v) is, and
 // min(m, 1) differs from std::min(m, 1) only for NaN, which m is not.
-inline __m128 ClampUnit4(__m128 v) { return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f)); }
+SLIME_INLINE __m128 ClampUnit4(__m128 v) { return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f)); }
 
 // SmootherStep10 on four lanes, with the same operations in the same order.
-inline __m128 SmootherStep4(__m128 t) {
+SLIME_INLINE __m128 SmootherStep4(__m128 t) {
   const __m128 inner = _mm_add_ps(_mm_mul_ps(t, _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(6.0f), t), _mm_set1_ps(15.0f))),
                                   _mm_set1_ps(10.0f));
   return _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(t, t), t), inner));
 }
 
 // NormalizeOrZero on four vectors given as components.
-inline void NormalizeOrZero4(__m128& x, __m128& y, __m128& z) {
+// Four change flags (one byte each, in memory order) for each 4-bit mask of unchanged lanes.
+constexpr auto kChangedBytes = [] {
+  std::array<uint32_t, 16> table{};
+  for (uint32_t mask = 0; mask < 16; ++mask) {
+    for (uint32_t q = 0; q < 4; ++q) {
+      if (((mask >> q) & 1) == 0) table[mask] |= 1u << (8 * q);
+    }
+  }
+  return table;
+}();
+
+SLIME_INLINE uint32_t Load4Bytes(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+SLIME_INLINE void NormalizeOrZero4(__m128& x, __m128& y, __m128& z) {
   const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128 normal = _mm_cmpgt_ps(sq, _mm_set1_ps(kMinNormalFloat));
@@ -40,7 +72,7 @@ inline void NormalizeOrZero4(__m128& x, __m128& y, __m128& z) {
 }
 
 // Four consecutive Vector3 (12 floats) into component rows, and back.
-inline void LoadVectors4(const float* p, __m128& x, __m128& y, __m128& z) {
+SLIME_INLINE void LoadVectors4(const float* p, __m128& x, __m128& y, __m128& z) {
   const __m128 a = _mm_loadu_ps(p);      // x0 y0 z0 x1
   const __m128 b = _mm_loadu_ps(p + 4);  // y1 z1 x2 y2
   const __m128 c = _mm_loadu_ps(p + 8);  // z2 x3 y3 z3
@@ -51,7 +83,7 @@ inline void LoadVectors4(const float* p, __m128& x, __m128& y, __m128& z) {
                      _MM_SHUFFLE(2, 0, 2, 0));
 }
 
-inline void StoreVectors4(float* p, __m128 x, __m128 y, __m128 z) {
+SLIME_INLINE void StoreVectors4(float* p, __m128 x, __m128 y, __m128 z) {
   const __m128 a = _mm_shuffle_ps(_mm_unpacklo_ps(x, y), _mm_shuffle_ps(z, x, _MM_SHUFFLE(1, 1, 0, 0)),
                                   _MM_SHUFFLE(2, 0, 1, 0));
   const __m128 b = _mm_shuffle_ps(_mm_shuffle_ps(y, z, _MM_SHUFFLE(1, 1, 1, 1)), _mm_unpackhi_ps(x, y),
@@ -64,7 +96,7 @@ inline void StoreVectors4(float* p, __m128 x, __m128 y, __m128 z) {
 }
 
 // The cross product of (b - a) and (c - a), normalised or zero, as SurfaceNormalFromIndices.
-inline void SurfaceNormal4(const __m128 (&a)[3], const __m128 (&b)[3], const __m128 (&c)[3], __m128& x, __m128& y,
+SLIME_INLINE void SurfaceNormal4(const __m128 (&a)[3], const __m128 (&b)[3], const __m128 (&c)[3], __m128& x, __m128& y,
                            __m128& z) {
   const __m128 abx = _mm_sub_ps(b[0], a[0]), aby = _mm_sub_ps(b[1], a[1]), abz = _mm_sub_ps(b[2], a[2]);
   const __m128 acx = _mm_sub_ps(c[0], a[0]), acy = _mm_sub_ps(c[1], a[1]), acz = _mm_sub_ps(c[2], a[2]);
@@ -83,12 +115,16 @@ void DeformVerticesJob::Execute(int i) const {
   if (hasInput) input.Execute(i);
   process.Execute(i);
   const engine::Vector3& p = process.vertices[i].position;
+  const bool same = std::bit_cast<uint32_t>(planes.x[i]) == std::bit_cast<uint32_t>(p.x) &&
+                    std::bit_cast<uint32_t>(planes.y[i]) == std::bit_cast<uint32_t>(p.y) &&
+                    std::bit_cast<uint32_t>(planes.z[i]) == std::bit_cast<uint32_t>(p.z);
+  changed[i] = same ? 0 : 1;
   planes.x[i] = p.x;
   planes.y[i] = p.y;
   planes.z[i] = p.z;
 }
 
-void DeformVerticesJob::ExecuteRange(int begin, int end) const {
+SLIME_INLINE void DeformVerticesJob::Range(int begin, int end) const {
   int i = begin;
 #if defined(__SSE2__)
   const __m128 zero = _mm_setzero_ps();
@@ -117,9 +153,11 @@ void DeformVerticesJob::ExecuteRange(int begin, int end) const {
     // the input job's results pass to the process job in registers.
     float* target = &process.targetPositions[static_cast<size_t>(i)].x;
     float* elasticity = &process.elasticities[static_cast<size_t>(i)];
-    __m128 tx, ty, tz, rx, ry, rz;
+    __m128 tx, ty, tz;
     LoadVectors4(target, tx, ty, tz);
-    LoadVectors4(&process.originalPositions[static_cast<size_t>(i)].x, rx, ry, rz);
+    const __m128 rx = _mm_loadu_ps(rest.x + i);
+    const __m128 ry = _mm_loadu_ps(rest.y + i);
+    const __m128 rz = _mm_loadu_ps(rest.z + i);
     __m128 e = _mm_loadu_ps(elasticity);
 
     if (hasInput) {
@@ -179,8 +217,21 @@ void DeformVerticesJob::ExecuteRange(int begin, int end) const {
     py = _mm_add_ps(py, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(ty, py), deltaTime), updateSpeed));
     pz = _mm_add_ps(pz, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(tz, pz), deltaTime), updateSpeed));
     e = _mm_min_ps(_mm_add_ps(e, k), one);
+    // The press amount: an exact zero difference gives +0 whatever the depth (0 / d is ±0 or NaN,
+    // and the clamp turns each into +0), so four undented vertices skip the division.
     alignas(16) float press[4];
-    _mm_store_ps(press, ClampUnit4(_mm_div_ps(_mm_andnot_ps(signBit, _mm_sub_ps(rz, pz)), pressDepth)));
+    const __m128 depthGap = _mm_sub_ps(rz, pz);
+    if (_mm_movemask_ps(_mm_cmpneq_ps(depthGap, zero)) != 0) {
+      _mm_store_ps(press, ClampUnit4(_mm_div_ps(_mm_andnot_ps(signBit, depthGap), pressDepth)));
+    } else {
+      _mm_store_ps(press, zero);
+    }
+    // A vertex whose position is bitwise that of the last frame step is unchanged.
+    const __m128i same = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(px), _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes.x + i))),
+                      _mm_cmpeq_epi32(_mm_castps_si128(py), _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes.y + i)))),
+        _mm_cmpeq_epi32(_mm_castps_si128(pz), _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes.z + i))));
+    std::memcpy(changed + i, &kChangedBytes[_mm_movemask_ps(_mm_castsi128_ps(same))], 4);
     _mm_storeu_ps(planes.x + i, px);
     _mm_storeu_ps(planes.y + i, py);
     _mm_storeu_ps(planes.z + i, pz);
@@ -197,11 +248,23 @@ void DeformVerticesJob::ExecuteRange(int begin, int end) const {
   for (; i < end; ++i) Execute(i);
 }
 
+#if defined(__SSE2__)
+__attribute__((target("avx2"))) static void RangeAvx2(const DeformVerticesJob& job, int begin, int end) { job.Range(begin, end); }
+#endif
+
+void DeformVerticesJob::ExecuteRange(int begin, int end) const {
+#if defined(__SSE2__)
+  if (UseAvx2()) return RangeAvx2(*this, begin, end);
+#endif
+  Range(begin, end);
+}
+
 // ---- LatticeTriangleNormalsJob ----
 
 void LatticeTriangleNormalsJob::Execute(int k) const {
   plain.Execute(k);
   const int cell = k >> 1;
+  cellChanged[cell] = 1;
   const int row = cell / cellsX;
   const int plane = (2 * row + (k & 1)) * cellsX + (cell - row * cellsX);
   const engine::Vector3& n = plain.triangleNormals[static_cast<size_t>(k)];
@@ -210,7 +273,7 @@ void LatticeTriangleNormalsJob::Execute(int k) const {
   normals.z[plane] = n.z;
 }
 
-void LatticeTriangleNormalsJob::ExecuteRange(int begin, int end) const {
+SLIME_INLINE void LatticeTriangleNormalsJob::Range(int begin, int end) const {
   int k = begin;
 #if defined(__SSE2__)
   const int rowLength = cellsX + 1;
@@ -228,9 +291,14 @@ void LatticeTriangleNormalsJob::ExecuteRange(int begin, int end) const {
     const float* pz = positions.z;
     // Four cells from column c on; a group may overlap one already written by this batch, which
     // only writes the same values again.
-    const auto group = [&](int c) {
+    const auto group = [&](int c) SLIME_INLINE_LAMBDA {
       // The four corners of cells c .. c + 3: v, v + 1 (right), v + R (above), v + R + 1.
       const int v = row * rowLength + c;
+      // A cell whose four corners are unchanged keeps last frame step's normals.
+      const uint32_t cells = Load4Bytes(vertexChanged + v) | Load4Bytes(vertexChanged + v + 1) |
+                             Load4Bytes(vertexChanged + v + rowLength) | Load4Bytes(vertexChanged + v + rowLength + 1);
+      std::memcpy(cellChanged + row * cellsX + c, &cells, 4);
+      if (reuse && cells == 0) return;
       const __m128 p00[3] = {_mm_loadu_ps(px + v), _mm_loadu_ps(py + v), _mm_loadu_ps(pz + v)};
       const __m128 p10[3] = {_mm_loadu_ps(px + v + 1), _mm_loadu_ps(py + v + 1), _mm_loadu_ps(pz + v + 1)};
       const __m128 p01[3] = {_mm_loadu_ps(px + v + rowLength), _mm_loadu_ps(py + v + rowLength),
@@ -280,9 +348,20 @@ void LatticeTriangleNormalsJob::ExecuteRange(int begin, int end) const {
   for (; k < end; ++k) Execute(k);
 }
 
+#if defined(__SSE2__)
+__attribute__((target("avx2"))) static void RangeAvx2(const LatticeTriangleNormalsJob& job, int begin, int end) { job.Range(begin, end); }
+#endif
+
+void LatticeTriangleNormalsJob::ExecuteRange(int begin, int end) const {
+#if defined(__SSE2__)
+  if (UseAvx2()) return RangeAvx2(*this, begin, end);
+#endif
+  Range(begin, end);
+}
+
 // ---- LatticeVertexNormalsJob ----
 
-void LatticeVertexNormalsJob::ExecuteRange(int begin, int end) const {
+SLIME_INLINE void LatticeVertexNormalsJob::Range(int begin, int end) const {
   int i = begin;
 #if defined(__SSE2__)
   const int rowLength = cellsX + 1;
@@ -320,15 +399,30 @@ void LatticeVertexNormalsJob::ExecuteRange(int begin, int end) const {
     }
     const int base = 2 * (row - 1) * cellsX - row * rowLength;  // plane index of vertex v is base + v + offset
     // Four vertices from v on; the last group may overlap the one before it (same values again).
-    const auto group = [&](int v) {
-      __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
-      for (int s = 0; s < 6; ++s) {
-        const int p = base + v + offsets[s];
-        sx = _mm_add_ps(sx, _mm_loadu_ps(normals.x + p));
-        sy = _mm_add_ps(sy, _mm_loadu_ps(normals.y + p));
-        sz = _mm_add_ps(sz, _mm_loadu_ps(normals.z + p));
+    const auto group = [&](int v) SLIME_INLINE_LAMBDA {
+      // Cells c - 1 .. c + 3 of both cell rows; when none changed, the sums are last frame step's.
+      const int cellBelow = (row - 1) * cellsX + (v - row * rowLength) - 1;
+      const int cellHere = cellBelow + cellsX;
+      const uint32_t cells = Load4Bytes(cellChanged + cellBelow) | Load4Bytes(cellChanged + cellBelow + 1) |
+                             Load4Bytes(cellChanged + cellHere) | Load4Bytes(cellChanged + cellHere + 1);
+      __m128 sx, sy, sz;
+      if (reuse && cells == 0) {
+        sx = _mm_loadu_ps(normalCache.x + v);
+        sy = _mm_loadu_ps(normalCache.y + v);
+        sz = _mm_loadu_ps(normalCache.z + v);
+      } else {
+        sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
+        for (int s = 0; s < 6; ++s) {
+          const int p = base + v + offsets[s];
+          sx = _mm_add_ps(sx, _mm_loadu_ps(normals.x + p));
+          sy = _mm_add_ps(sy, _mm_loadu_ps(normals.y + p));
+          sz = _mm_add_ps(sz, _mm_loadu_ps(normals.z + p));
+        }
+        NormalizeOrZero4(sx, sy, sz);
+        _mm_storeu_ps(normalCache.x + v, sx);
+        _mm_storeu_ps(normalCache.y + v, sy);
+        _mm_storeu_ps(normalCache.z + v, sz);
       }
-      NormalizeOrZero4(sx, sy, sz);
       __m128 r0 = sx, r1 = sy, r2 = sz, r3 = _mm_setzero_ps();
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
       VertexData* out = &plain.vertices[static_cast<size_t>(v)];
@@ -349,6 +443,17 @@ void LatticeVertexNormalsJob::ExecuteRange(int begin, int end) const {
   }
 #endif
   plain.ExecuteRange(i, end);
+}
+
+#if defined(__SSE2__)
+__attribute__((target("avx2"))) static void RangeAvx2(const LatticeVertexNormalsJob& job, int begin, int end) { job.Range(begin, end); }
+#endif
+
+void LatticeVertexNormalsJob::ExecuteRange(int begin, int end) const {
+#if defined(__SSE2__)
+  if (UseAvx2()) return RangeAvx2(*this, begin, end);
+#endif
+  Range(begin, end);
 }
 
 }  // namespace Blobmesh

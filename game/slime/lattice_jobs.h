@@ -13,10 +13,15 @@
 //   order, fixed cells of the two cell rows around it, so four vertices' sums are read from the
 //   normal planes. Rim vertices (fewer than six triangles) use the plain job.
 //
-// The arrays stay those of the plain jobs and stay the source of truth between frames; the planes
-// are scratch, written and read within one frame step.
+// The arrays stay those of the plain jobs and stay the source of truth between frames. The planes
+// are kept from one frame step to the next only to tell what did not change: a triangle whose three
+// corners have bitwise last step's positions has last step's normal, and a vertex whose six
+// triangles all kept theirs has last step's normal (each is a function of those values alone).
+// Ranges of the triangle job must begin and end on whole cells (an even triangle number), as the
+// batches of 100 do.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "game/slime/slime_jobs.h"
@@ -42,11 +47,17 @@ struct DeformVerticesJob {
   InputModifyMeshDataJob input;
   ProcessMeshDataJob process;
   bool hasInput = false;
+  // Last frame step's positions on entry, this step's on return.
   PositionPlanes planes;
+  // The rest positions as planes (they change only with a rebuild).
+  PositionPlanes rest;
+  // Per vertex: 1 when its position differs (bitwise) from the planes' entry on entry, else 0.
+  uint8_t* changed = nullptr;
 
   // input.Execute(i) when hasInput, then process.Execute(i), then the planes' entries of i.
   void Execute(int i) const;
   void ExecuteRange(int begin, int end) const;
+  void Range(int begin, int end) const;  // ExecuteRange for one instruction set
 };
 
 struct LatticeTriangleNormalsJob {
@@ -54,10 +65,18 @@ struct LatticeTriangleNormalsJob {
   PositionPlanes positions;
   NormalPlanes normals;
   int cellsX = 0;  // X; the sheet has X × Y cells, two triangles each
+  // The vertices' change flags of DeformVerticesJob, and per cell: 1 when its normals were
+  // computed afresh in this step (0 promises they are last step's).
+  const uint8_t* vertexChanged = nullptr;
+  uint8_t* cellChanged = nullptr;
+  // True when the normal array and planes hold last step's normals of the planes' positions, so a
+  // cell with unchanged corners may keep them. False after a rebuild or a step by the plain jobs.
+  bool reuse = false;
 
   // plain.Execute(k), then the normal's plane entries.
   void Execute(int k) const;
   void ExecuteRange(int begin, int end) const;
+  void Range(int begin, int end) const;  // ExecuteRange for one instruction set
 };
 
 struct LatticeVertexNormalsJob {
@@ -65,9 +84,16 @@ struct LatticeVertexNormalsJob {
   NormalPlanes normals;
   int cellsX = 0;
   int cellsY = 0;
+  // The cells' flags of LatticeTriangleNormalsJob; the inner vertices' normals of the last step
+  // (three planes). When reuse is set, a vertex around which no cell changed takes its normal from
+  // there instead of summing and normalising again.
+  const uint8_t* cellChanged = nullptr;
+  PositionPlanes normalCache;
+  bool reuse = false;
 
   void Execute(int i) const { plain.Execute(i); }
   void ExecuteRange(int begin, int end) const;
+  void Range(int begin, int end) const;  // ExecuteRange for one instruction set
 };
 
 }  // namespace Blobmesh

@@ -85,7 +85,8 @@ SlimeCore::RebuildOutcome SlimeCore::RebuildMesh(bool force, Vector2 viewSize) {
   m_ColliderSize = Vector3(w, h, 0.1f);
 
   const int rowLength = xCells + 1;
-  ResizeMeshData(rowLength * (yCells + 1), 6 * xCells * yCells);
+  const int n = rowLength * (yCells + 1);
+  ResizeMeshData(n, 6 * xCells * yCells);
 
   for (int j = 0; j <= yCells; ++j) {
     const float y = d * static_cast<float>(j) * kRowFactor - b - h / 2;
@@ -99,6 +100,9 @@ SlimeCore::RebuildOutcome SlimeCore::RebuildMesh(bool force, Vector2 viewSize) {
       m_Elasticities[v] = 1.0f;
       m_Locks[v] = (i > 0 && i < xCells && j > 0 && j < yCells) ? 1.0f : 0.0f;
       m_Vertices[v] = VertexData{rest, Vector3(0, 0, 1), Vector4(x / s, y / s, 0, 0)};
+      m_RestPlanes[v] = rest.x;
+      m_RestPlanes[v + n] = rest.y;
+      m_RestPlanes[v + 2 * n] = rest.z;
     }
   }
 
@@ -139,7 +143,12 @@ void SlimeCore::ResizeMeshData(int vertexCount, int triangleCount) {
   m_VertexTriangles.Create(6 * vertexCount);
   m_PositionPlanes.Create(3 * vertexCount);
   m_NormalPlanes.Create(triangleCount);  // three planes of triangleCount / 3
+  m_RestPlanes.Create(3 * vertexCount);
+  m_VertexChanged.Create(vertexCount);
+  m_CellChanged.Create(triangleCount / 6);
+  m_NormalCache.Create(3 * vertexCount);
   m_IsLattice = false;
+  m_StepCacheValid = false;
 }
 
 void SlimeCore::CleanUpInternalMeshData() {
@@ -153,7 +162,12 @@ void SlimeCore::CleanUpInternalMeshData() {
   DisposeIfCreated(m_VertexTriangles);
   DisposeIfCreated(m_PositionPlanes);
   DisposeIfCreated(m_NormalPlanes);
+  DisposeIfCreated(m_RestPlanes);
+  DisposeIfCreated(m_VertexChanged);
+  DisposeIfCreated(m_CellChanged);
+  DisposeIfCreated(m_NormalCache);
   m_IsLattice = false;
+  m_StepCacheValid = false;
 }
 
 void SlimeCore::UpdateMeshDataAndAccelerationStructure() {
@@ -290,17 +304,35 @@ void SlimeCore::RunDeformationJobs(float deltaTime) {
     const int triangleCount = TriangleCount();
     float* normalData = m_NormalPlanes.Data();
     const NormalPlanes normalPlanes{normalData, normalData + triangleCount, normalData + 2 * triangleCount};
-    const DeformVerticesJob deform{
-        .input = input, .process = process, .hasInput = !m_Pointers.empty(), .planes = positionPlanes};
+    float* rest = m_RestPlanes.Data();
+    float* cache = m_NormalCache.Data();
+    const DeformVerticesJob deform{.input = input,
+                                   .process = process,
+                                   .hasInput = !m_Pointers.empty(),
+                                   .planes = positionPlanes,
+                                   .rest = {rest, rest + n, rest + 2 * n},
+                                   .changed = m_VertexChanged.Data()};
     ScheduleBatched(deform, n, kJobBatchSize, m_JobMode);
-    const LatticeTriangleNormalsJob latticeTriangles{
-        .plain = triangles, .positions = positionPlanes, .normals = normalPlanes, .cellsX = m_xSize};
+    const LatticeTriangleNormalsJob latticeTriangles{.plain = triangles,
+                                                     .positions = positionPlanes,
+                                                     .normals = normalPlanes,
+                                                     .cellsX = m_xSize,
+                                                     .vertexChanged = m_VertexChanged.Data(),
+                                                     .cellChanged = m_CellChanged.Data(),
+                                                     .reuse = m_StepCacheValid};
     ScheduleBatched(latticeTriangles, triangleCount, kJobBatchSize, m_JobMode);
-    const LatticeVertexNormalsJob latticeNormals{
-        .plain = normals, .normals = normalPlanes, .cellsX = m_xSize, .cellsY = m_ySize};
+    const LatticeVertexNormalsJob latticeNormals{.plain = normals,
+                                                 .normals = normalPlanes,
+                                                 .cellsX = m_xSize,
+                                                 .cellsY = m_ySize,
+                                                 .cellChanged = m_CellChanged.Data(),
+                                                 .normalCache = {cache, cache + n, cache + 2 * n},
+                                                 .reuse = m_StepCacheValid};
     ScheduleBatched(latticeNormals, n, kJobBatchSize, m_JobMode);
+    m_StepCacheValid = true;
     return;
   }
+  m_StepCacheValid = false;
   if (!m_Pointers.empty()) {
     ScheduleBatched(ChainedJob<InputModifyMeshDataJob, ProcessMeshDataJob>{input, process}, n, kJobBatchSize,
                     m_JobMode);

@@ -186,6 +186,15 @@ class SlimeCore {
   // (x, y, z) and the triangle normals as three planes in cell-row order (lattice_jobs.h).
   NativeArray<float> m_PositionPlanes;
   NativeArray<float> m_NormalPlanes;
+  // The rest positions as three planes (filled by the rebuild), the change flags of vertices and
+  // cells, and the inner vertices' normals of the last step (three planes).
+  NativeArray<float> m_RestPlanes;
+  NativeArray<uint8_t> m_VertexChanged;
+  NativeArray<uint8_t> m_CellChanged;
+  NativeArray<float> m_NormalCache;
+  // True after a step by the faster jobs: the planes, caches and normal arrays agree, so the next
+  // step may keep what did not change.
+  bool m_StepCacheValid = false;
   // True while the arrays hold the lattice of the last rebuild, whose fixed pattern the faster
   // normal jobs rely on.
   bool m_IsLattice = false;
