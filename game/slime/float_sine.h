@@ -19,6 +19,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Blobmesh {
@@ -139,6 +140,63 @@ namespace float_sine {
   }
   return result;
 }
+
+// The same on eight lanes, in functions compiled for AVX2 (without FMA, so every operation rounds
+// as in the forms above); callers must check that the processor has AVX2.
+#define SLIME_SINE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+namespace float_sine {
+
+SLIME_SINE_AVX2 __m256d Pair4(__m256d a, __m256d b, __m256d t) { return _mm256_add_pd(a, _mm256_mul_pd(b, t)); }
+SLIME_SINE_AVX2 __m256d Coefficient4(int k) { return _mm256_set1_pd(kCoefficients[k]); }
+
+// float_sine::Polynomial on four lanes.
+SLIME_SINE_AVX2 __m256d SinePolynomial4(__m256d x) {
+  const __m256d u = _mm256_mul_pd(x, x);
+  const __m256d u2 = _mm256_mul_pd(u, u);
+  const __m256d u4 = _mm256_mul_pd(u2, u2);
+  const __m256d u8 = _mm256_mul_pd(u4, u4);
+  const __m256d b0 = Pair4(Pair4(Coefficient4(0), Coefficient4(1), u), Pair4(Coefficient4(2), Coefficient4(3), u), u2);
+  const __m256d b1 = Pair4(Pair4(Coefficient4(4), Coefficient4(5), u), Pair4(Coefficient4(6), Coefficient4(7), u), u2);
+  const __m256d b2 = Pair4(Pair4(Coefficient4(8), Coefficient4(9), u), Coefficient4(10), u2);
+  return _mm256_mul_pd(x, Pair4(Pair4(b0, b1, u4), b2, u8));
+}
+
+// Bit j set when double lane j of `s` is near a float midpoint (float_sine::NearFloatMidpoint).
+SLIME_SINE_AVX2 int NearMidpoints4(__m256d s) {
+  const __m256i low = _mm256_and_si256(_mm256_castpd_si256(s), _mm256_set1_epi64x(kLowBitsMask));
+  const __m256i near = _mm256_and_si256(_mm256_cmpgt_epi32(low, _mm256_set1_epi64x(kMidpoint - kTieMargin - 1)),
+                                        _mm256_cmpgt_epi32(_mm256_set1_epi64x(kMidpoint + kTieMargin + 1), low));
+  const int bytes = _mm256_movemask_epi8(near);  // byte 8j of a near lane j is set
+  return (bytes & 1) | ((bytes >> 7) & 2) | ((bytes >> 14) & 4) | ((bytes >> 21) & 8);
+}
+
+}  // namespace float_sine
+
+// SineRoundedToFloat on eight lanes, for callers compiled for AVX2.
+SLIME_SINE_AVX2 __m256 SineRoundedToFloat8(__m256 x) {
+  using namespace float_sine;
+  const __m256d slo = SinePolynomial4(_mm256_cvtps_pd(_mm256_castps256_ps128(x)));
+  const __m256d shi = SinePolynomial4(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)));
+  __m256 result = _mm256_set_m128(_mm256_cvtpd_ps(shi), _mm256_cvtpd_ps(slo));
+  const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
+  const __m256 inRange =
+      _mm256_and_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(static_cast<float>(kSmallest)), _CMP_GE_OQ),
+                    _mm256_cmp_ps(magnitude, _mm256_set1_ps(static_cast<float>(kLargest)), _CMP_LE_OQ));
+  const int slow = (~_mm256_movemask_ps(inRange) & 0xFF) | NearMidpoints4(slo) | (NearMidpoints4(shi) << 4);
+  if (slow != 0) {
+    alignas(32) float in[8];
+    alignas(32) float out[8];
+    _mm256_store_ps(in, x);
+    _mm256_store_ps(out, result);
+    for (int l = 0; l < 8; ++l) {
+      if ((slow >> l) & 1) out[l] = static_cast<float>(std::sin(static_cast<double>(in[l])));
+    }
+    result = _mm256_load_ps(out);
+  }
+  return result;
+}
+
 #endif
 
 }  // namespace Blobmesh

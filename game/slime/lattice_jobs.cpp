@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -24,9 +26,11 @@ namespace {
 // The loops below are compiled twice: for SSE2 and, run where the processor has it, for AVX2 with
 // its three-operand instructions (no FMA, so every operation still rounds as it does in the plain
 // jobs). Helpers are forced inline so that they take the target of their caller.
+std::atomic<bool> g_wideAllowed{true};
+
 bool UseAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && g_wideAllowed.load(std::memory_order_relaxed);
 }
 
 SLIME_INLINE __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
@@ -107,6 +111,12 @@ SLIME_INLINE void SurfaceNormal4(const __m128 (&a)[3], const __m128 (&b)[3], con
 }
 
 }  // namespace
+#endif
+
+#if defined(__SSE2__)
+void AllowWideInstructions(bool allowed) { g_wideAllowed.store(allowed, std::memory_order_relaxed); }
+#else
+void AllowWideInstructions(bool) {}
 #endif
 
 // ---- DeformVerticesJob ----
@@ -249,7 +259,186 @@ SLIME_INLINE void DeformVerticesJob::Range(int begin, int end) const {
 }
 
 #if defined(__SSE2__)
-__attribute__((target("avx2"))) static void RangeAvx2(const DeformVerticesJob& job, int begin, int end) { job.Range(begin, end); }
+#define SLIME_AVX2 __attribute__((target("avx2")))
+#define SLIME_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+namespace {
+
+SLIME_AVX2_INLINE __m256 Select8(__m256 mask, __m256 a, __m256 b) {
+  return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+SLIME_AVX2_INLINE __m256 ClampUnit8(__m256 v) {
+  return _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+}
+SLIME_AVX2_INLINE __m256 SmootherStep8(__m256 t) {
+  const __m256 inner = _mm256_add_ps(
+      _mm256_mul_ps(t, _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(6.0f), t), _mm256_set1_ps(15.0f))),
+      _mm256_set1_ps(10.0f));
+  return _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(t, t), t), inner));
+}
+SLIME_AVX2_INLINE __m256 Load2x4(const float* low, const float* high) {
+  return _mm256_set_m128(_mm_loadu_ps(high), _mm_loadu_ps(low));
+}
+SLIME_AVX2_INLINE void Store2x4(float* low, float* high, __m256 v) {
+  _mm_storeu_ps(low, _mm256_castps256_ps128(v));
+  _mm_storeu_ps(high, _mm256_extractf128_ps(v, 1));
+}
+// _MM_TRANSPOSE4_PS within each 128-bit half.
+SLIME_AVX2_INLINE void Transpose4x2(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
+  const __m256 t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
+  r0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+  r1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+  r2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+  r3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+// Eight consecutive Vector3 (24 floats) into component rows, and back; LoadVectors4 per half.
+SLIME_AVX2_INLINE void LoadVectors8(const float* p, __m256& x, __m256& y, __m256& z) {
+  const __m256 a = Load2x4(p, p + 12), b = Load2x4(p + 4, p + 16), c = Load2x4(p + 8, p + 20);
+  x = _mm256_shuffle_ps(a, _mm256_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+  y = _mm256_shuffle_ps(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                        _mm256_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+  z = _mm256_shuffle_ps(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                        _mm256_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+}
+SLIME_AVX2_INLINE void StoreVectors8(float* p, __m256 x, __m256 y, __m256 z) {
+  const __m256 a = _mm256_shuffle_ps(_mm256_unpacklo_ps(x, y), _mm256_shuffle_ps(z, x, _MM_SHUFFLE(1, 1, 0, 0)),
+                                     _MM_SHUFFLE(2, 0, 1, 0));
+  const __m256 b = _mm256_shuffle_ps(_mm256_shuffle_ps(y, z, _MM_SHUFFLE(1, 1, 1, 1)), _mm256_unpackhi_ps(x, y),
+                                     _MM_SHUFFLE(1, 0, 2, 0));
+  const __m256 c = _mm256_shuffle_ps(_mm256_shuffle_ps(z, x, _MM_SHUFFLE(3, 3, 2, 2)),
+                                     _mm256_shuffle_ps(y, z, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+  Store2x4(p, p + 12, a);
+  Store2x4(p + 4, p + 16, b);
+  Store2x4(p + 8, p + 20, c);
+}
+
+// float_sine::Polynomial on four lanes.
+}  // namespace
+
+// Eight vertices at a time: the same operations as the four-lane loop of Range, lane by lane.
+SLIME_AVX2 void DeformVerticesJob::Range8(int& index, int end) const {
+  int i = index;
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const float reach = std::max(input.dragRadius, input.pressRadiusMax) * 1.001f;
+  const __m256 reachSq = _mm256_set1_ps(reach * reach);
+  const __m256 dragRadius = _mm256_set1_ps(input.dragRadius);
+  const __m256 pressRadiusMin = _mm256_set1_ps(input.pressRadiusMin);
+  const __m256 pressRadiusMax = _mm256_set1_ps(input.pressRadiusMax);
+  const __m256 pressRatio = _mm256_set1_ps(input.pressRadiusMin / input.pressRadiusMax);
+  const __m256 inputPressDepth = _mm256_set1_ps(input.pressDepth);
+  const __m256 inputDeltaTime = _mm256_set1_ps(input.deltaTime);
+  const __m256 pressForce = _mm256_set1_ps(input.pressForce);
+  const __m256 dragForce = _mm256_set1_ps(input.dragForce);
+  const __m256 dragElasticityDistance = _mm256_set1_ps(input.dragElasticityDistance);
+  const __m256 k = _mm256_set1_ps(process.deltaTime * process.regenSpeed);
+  const __m256 deltaTime = _mm256_set1_ps(process.deltaTime);
+  const __m256 updateSpeed = _mm256_set1_ps(process.updateSpeed);
+  const __m256 pressDepth = _mm256_set1_ps(process.pressDepth);
+  const __m256 signBit = _mm256_set1_ps(-0.0f);
+
+  for (; end - i >= 8; i += 8) {
+    float* target = &process.targetPositions[static_cast<size_t>(i)].x;
+    float* elasticity = &process.elasticities[static_cast<size_t>(i)];
+    __m256 tx, ty, tz;
+    LoadVectors8(target, tx, ty, tz);
+    const __m256 rx = _mm256_loadu_ps(rest.x + i);
+    const __m256 ry = _mm256_loadu_ps(rest.y + i);
+    const __m256 rz = _mm256_loadu_ps(rest.z + i);
+    __m256 e = _mm256_loadu_ps(elasticity);
+
+    if (hasInput) {
+      const __m256 lock = _mm256_loadu_ps(&input.locks[static_cast<size_t>(i)]);
+      for (const PointerData& pointer : input.inputDataList) {
+        const __m256 dx = _mm256_sub_ps(_mm256_set1_ps(pointer.position.x), tx);
+        const __m256 dy = _mm256_sub_ps(_mm256_set1_ps(pointer.position.y), ty);
+        const __m256 distSq = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy));
+        const __m256 inReach = _mm256_cmp_ps(distSq, reachSq, _CMP_LE_OQ);
+        if (_mm256_movemask_ps(inReach) == 0) continue;
+        const __m256 dist = _mm256_sqrt_ps(distSq);
+        const __m256 drag = _mm256_and_ps(inReach, _mm256_cmp_ps(dist, dragRadius, _CMP_LE_OQ));
+        const __m256 press = _mm256_and_ps(inReach, _mm256_cmp_ps(dist, pressRadiusMax, _CMP_LE_OQ));
+        if (_mm256_movemask_ps(drag) != 0) {
+          const __m256 t = ClampUnit8(_mm256_div_ps(dist, dragRadius));
+          const __m256 angle = _mm256_mul_ps(_mm256_mul_ps(t, _mm256_set1_ps(-3.1415927f)), _mm256_set1_ps(0.5f));
+          const __m256 f = _mm256_add_ps(one, SineRoundedToFloat8(angle));
+          const __m256 mx = _mm256_mul_ps(
+              _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(pointer.delta.x), e), f), dragForce), lock);
+          const __m256 my = _mm256_mul_ps(
+              _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(pointer.delta.y), e), f), dragForce), lock);
+          tx = Select8(drag, _mm256_add_ps(tx, mx), tx);
+          ty = Select8(drag, _mm256_add_ps(ty, my), ty);
+          const __m256 magnitude = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(mx, mx), _mm256_mul_ps(my, my)));
+          const __m256 spent =
+              _mm256_max_ps(_mm256_sub_ps(e, _mm256_div_ps(magnitude, dragElasticityDistance)), zero);
+          e = Select8(drag, spent, e);
+        }
+        if (_mm256_movemask_ps(press) != 0) {
+          const __m256 zi = _mm256_add_ps(
+              rz, _mm256_mul_ps(
+                      _mm256_mul_ps(_mm256_mul_ps(lock, SmootherStep8(ClampUnit8(_mm256_div_ps(dist, pressRadiusMin)))),
+                                    pressRatio),
+                      inputPressDepth));
+          const __m256 zo = _mm256_add_ps(
+              rz, _mm256_mul_ps(_mm256_mul_ps(lock, SmootherStep8(ClampUnit8(_mm256_div_ps(dist, pressRadiusMax)))),
+                                inputPressDepth));
+          __m256 z = _mm256_max_ps(zi, tz);
+          const __m256 sunk =
+              _mm256_add_ps(z, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(zo, z), inputDeltaTime), pressForce));
+          z = Select8(_mm256_cmp_ps(zo, z, _CMP_GT_OQ), sunk, z);
+          tz = Select8(press, z, tz);
+        }
+      }
+    }
+
+    tx = _mm256_add_ps(tx, _mm256_mul_ps(_mm256_sub_ps(rx, tx), k));
+    ty = _mm256_add_ps(ty, _mm256_mul_ps(_mm256_sub_ps(ry, ty), k));
+    tz = _mm256_add_ps(tz, _mm256_mul_ps(_mm256_sub_ps(rz, tz), k));
+    VertexData* v = &process.vertices[static_cast<size_t>(i)];
+    __m256 px = Load2x4(&v[0].position.x, &v[4].position.x);
+    __m256 py = Load2x4(&v[1].position.x, &v[5].position.x);
+    __m256 pz = Load2x4(&v[2].position.x, &v[6].position.x);
+    __m256 pn = Load2x4(&v[3].position.x, &v[7].position.x);
+    Transpose4x2(px, py, pz, pn);
+    px = _mm256_add_ps(px, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(tx, px), deltaTime), updateSpeed));
+    py = _mm256_add_ps(py, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(ty, py), deltaTime), updateSpeed));
+    pz = _mm256_add_ps(pz, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(tz, pz), deltaTime), updateSpeed));
+    e = _mm256_min_ps(_mm256_add_ps(e, k), one);
+    alignas(32) float press[8];
+    const __m256 depthGap = _mm256_sub_ps(rz, pz);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(depthGap, zero, _CMP_NEQ_UQ)) != 0) {
+      _mm256_store_ps(press, ClampUnit8(_mm256_div_ps(_mm256_andnot_ps(signBit, depthGap), pressDepth)));
+    } else {
+      _mm256_store_ps(press, zero);
+    }
+    const __m256i same = _mm256_and_si256(
+        _mm256_and_si256(
+            _mm256_cmpeq_epi32(_mm256_castps_si256(px), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(planes.x + i))),
+            _mm256_cmpeq_epi32(_mm256_castps_si256(py), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(planes.y + i)))),
+        _mm256_cmpeq_epi32(_mm256_castps_si256(pz), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(planes.z + i))));
+    const int sameMask = _mm256_movemask_ps(_mm256_castsi256_ps(same));
+    std::memcpy(changed + i, &kChangedBytes[sameMask & 15], 4);
+    std::memcpy(changed + i + 4, &kChangedBytes[sameMask >> 4], 4);
+    _mm256_storeu_ps(planes.x + i, px);
+    _mm256_storeu_ps(planes.y + i, py);
+    _mm256_storeu_ps(planes.z + i, pz);
+    StoreVectors8(target, tx, ty, tz);
+    _mm256_storeu_ps(elasticity, e);
+    Transpose4x2(px, py, pz, pn);
+    Store2x4(&v[0].position.x, &v[4].position.x, px);
+    Store2x4(&v[1].position.x, &v[5].position.x, py);
+    Store2x4(&v[2].position.x, &v[6].position.x, pz);
+    Store2x4(&v[3].position.x, &v[7].position.x, pn);
+    for (int q = 0; q < 8; ++q) v[q].uv0.z = press[q];
+  }
+  index = i;
+}
+
+SLIME_AVX2 static void RangeAvx2(const DeformVerticesJob& job, int begin, int end) {
+  job.Range8(begin, end);
+  job.Range(begin, end);
+}
 #endif
 
 void DeformVerticesJob::ExecuteRange(int begin, int end) const {

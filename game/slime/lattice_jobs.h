@@ -28,6 +28,10 @@
 
 namespace Blobmesh {
 
+// Where the processor has AVX2, the jobs use it (eight lanes, three-operand instructions); tests
+// switch it off to run the four-lane SSE2 forms too. The results are bitwise the same.
+void AllowWideInstructions(bool allowed);
+
 // The position planes of a sheet of n vertices: x at [0, n), y at [n, 2n), z at [2n, 3n).
 struct PositionPlanes {
   float* x = nullptr;
@@ -58,6 +62,7 @@ struct DeformVerticesJob {
   void Execute(int i) const;
   void ExecuteRange(int begin, int end) const;
   void Range(int begin, int end) const;  // ExecuteRange for one instruction set
+  void Range8(int& index, int end) const;  // eight at a time from index on, with AVX2
 };
 
 struct LatticeTriangleNormalsJob {

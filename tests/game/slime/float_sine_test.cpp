@@ -15,7 +15,14 @@ namespace {
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 float Reference(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 
-// Checks `xs` one by one and in groups of four; returns the number of mismatches.
+#if defined(__SSE2__)
+__attribute__((target("avx2"))) void Sine8(const float* in, float* out) {
+  _mm256_storeu_ps(out, SineRoundedToFloat8(_mm256_loadu_ps(in)));
+}
+#endif
+
+// Checks `xs` one by one, in groups of four and (where the processor has AVX2) of eight; returns
+// the number of mismatches.
 int Mismatches(const std::vector<float>& xs) {
   int bad = 0;
   for (size_t i = 0; i < xs.size(); ++i) {
@@ -30,6 +37,17 @@ int Mismatches(const std::vector<float>& xs) {
     for (int l = 0; l < 4; ++l) {
       if (Bits(out[l]) != Bits(Reference(xs[i + l]))) {
         if (++bad < 5) ADD_FAILURE() << "four lanes: " << std::hexfloat << xs[i + l];
+      }
+    }
+  }
+  if (__builtin_cpu_supports("avx2")) {
+    for (size_t i = 0; i + 8 <= xs.size(); i += 8) {
+      float out[8];
+      Sine8(&xs[i], out);
+      for (int l = 0; l < 8; ++l) {
+        if (Bits(out[l]) != Bits(Reference(xs[i + l]))) {
+          if (++bad < 5) ADD_FAILURE() << "eight lanes: " << std::hexfloat << xs[i + l];
+        }
       }
     }
   }
@@ -55,7 +73,7 @@ TEST(FloatSine, EdgesAndNearTiesTakeTheLibraryPath) {
   const std::vector<float> xs = {
       0.0f, -0.0f, 1e-30f, -1e-8f, 0x1p-10f, -0x1p-10f, 0x1.fffffep-11f, 1.5707964f,
       -1.5707964f, 2.0f, -2.5f, 100.0f, -0x1.ad543cp-7f, -0x1.0ca1d4p-5f, -0x1.9eab2ep-4f, -0x1.47c316p-2f,
-      0.5f, -0x1.0ca1d4p-5f, -0.75f, -0x1.47c316p-2f,
+      0.5f, -0x1.0ca1d4p-5f, -0.75f, -0x1.47c316p-2f, -0.3f, -0x1.9eab2ep-4f, -1.0f, -0.0f,
   };
   for (float x : {-0x1.ad543cp-7f, -0x1.0ca1d4p-5f, -0x1.9eab2ep-4f, -0x1.47c316p-2f}) {
     EXPECT_TRUE(float_sine::NearFloatMidpoint(float_sine::Polynomial(static_cast<double>(x)))) << x;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/slime/decoration_jobs.h"
+#include "game/slime/lattice_jobs.h"
 #include "game/slime/slime_core.h"
 #include "game/slime/slime_jobs.h"
 #include "tests/game/slime/slime_test_support.h"
@@ -83,7 +84,7 @@ TEST(SlimeParallelJobs, MatchTheSingleThreadedRunBitwise) {
 // per-element jobs give. Sheets of several shapes: tiny ones with no inner vertex or a single one,
 // rows not a multiple of four long, and one big enough to run on the worker threads; fingers that
 // rest on vertices (distance 0), sit on the drag radius, drag fast and slow, with regeneration on
-// and off.
+// and off, and writes into the arrays between frames.
 struct LatticeCase {
   Vector2 view;
   uint32_t seed;
@@ -91,9 +92,19 @@ struct LatticeCase {
 
 class SlimeLatticeJobs : public ::testing::TestWithParam<LatticeCase> {};
 
+void Compare(const LatticeCase& c);
+
 TEST_P(SlimeLatticeJobs, MatchThePlainJobsBitwise) {
   engine::Log::SetConsole(false);
-  const LatticeCase& c = GetParam();
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "AVX2 where available" : "SSE2");
+    AllowWideInstructions(wide);
+    Compare(GetParam());
+  }
+  AllowWideInstructions(true);
+}
+
+void Compare(const LatticeCase& c) {
   SlimeCore fast;
   SlimeCore plain;
   plain.SetLatticeJobs(false);
@@ -134,6 +145,17 @@ TEST_P(SlimeLatticeJobs, MatchThePlainJobsBitwise) {
     }
     if (frame == 60 || frame == 90) {
       for (SlimeCore* s : {&fast, &plain}) s->ToggleRegenerateOverTime();
+    }
+    if (frame % 17 == 5) {
+      // Other code may write into the mutable arrays between frames; the next step must not keep
+      // anything computed from the values overwritten.
+      const size_t v = rng() % rest.size();
+      for (SlimeCore* s : {&fast, &plain}) {
+        s->Vertices()[v].normal = Vector3(1, 2, 3);
+        s->Vertices()[v].position.z += 0.25f;
+        s->TargetPositions()[v].x -= 0.125f;
+        s->Elasticities()[v] = 0.5f;
+      }
     }
     const float step_dt = dt(rng);
     for (SlimeCore* s : {&fast, &plain}) s->Step(step_dt, c.view);
