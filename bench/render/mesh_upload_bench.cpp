@@ -88,7 +88,7 @@ void BM_SetVertexBufferData(benchmark::State& state) {
 }
 BENCHMARK(BM_SetVertexBufferData)->Unit(benchmark::kMillisecond);
 
-// The call plus the send to the GL buffer that the next draw does (orphaning re-specification).
+// The call plus the send to the GL buffer that the next draw does (orphaning: the buffer is defined anew).
 void BM_SetVertexBufferDataAndSend(benchmark::State& state) {
   EnsureDevice();
   if (!GraphicsDevice::HasGL()) {

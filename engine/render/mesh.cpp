@@ -332,7 +332,7 @@ bool Mesh::BindForDraw() {
   glBindVertexArray(g.vao.name);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo.name);
   if (g.vertexVersion != vertexVersion_) {
-    // Whole-buffer re-specification: orphans the old storage instead of writing into it.
+    // Defining the whole buffer anew orphans the old storage instead of writing into it.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size()), vertices_.empty() ? nullptr : vertices_.data(),
                  dynamic_ ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     g.vboBytes = vertices_.size();
