@@ -64,6 +64,12 @@ SLIME_INLINE uint32_t Load4Bytes(const uint8_t* p) {
   return v;
 }
 
+SLIME_INLINE uint64_t Load8Bytes(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
 SLIME_INLINE void NormalizeOrZero4(__m128& x, __m128& y, __m128& z) {
   const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
   const __m128 one = _mm_set1_ps(1.0f);
@@ -292,6 +298,25 @@ SLIME_AVX2_INLINE void Transpose4x2(__m256& r0, __m256& r1, __m256& r2, __m256& 
   r2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
   r3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
 }
+SLIME_AVX2_INLINE void NormalizeOrZero8(__m256& x, __m256& y, __m256& z) {
+  const __m256 sq = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z));
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 normal = _mm256_cmp_ps(sq, _mm256_set1_ps(kMinNormalFloat), _CMP_GT_OQ);
+  const __m256 length = Select8(normal, _mm256_sqrt_ps(sq), one);
+  const __m256 inverse = _mm256_div_ps(_mm256_and_ps(normal, one), length);
+  x = _mm256_mul_ps(x, inverse);
+  y = _mm256_mul_ps(y, inverse);
+  z = _mm256_mul_ps(z, inverse);
+}
+SLIME_AVX2_INLINE void SurfaceNormal8(const __m256 (&a)[3], const __m256 (&b)[3], const __m256 (&c)[3], __m256& x,
+                                      __m256& y, __m256& z) {
+  const __m256 abx = _mm256_sub_ps(b[0], a[0]), aby = _mm256_sub_ps(b[1], a[1]), abz = _mm256_sub_ps(b[2], a[2]);
+  const __m256 acx = _mm256_sub_ps(c[0], a[0]), acy = _mm256_sub_ps(c[1], a[1]), acz = _mm256_sub_ps(c[2], a[2]);
+  x = _mm256_sub_ps(_mm256_mul_ps(aby, acz), _mm256_mul_ps(abz, acy));
+  y = _mm256_sub_ps(_mm256_mul_ps(abz, acx), _mm256_mul_ps(abx, acz));
+  z = _mm256_sub_ps(_mm256_mul_ps(abx, acy), _mm256_mul_ps(aby, acx));
+  NormalizeOrZero8(x, y, z);
+}
 // Eight consecutive Vector3 (24 floats) into component rows, and back; LoadVectors4 per half.
 SLIME_AVX2_INLINE void LoadVectors8(const float* p, __m256& x, __m256& y, __m256& z) {
   const __m256 a = Load2x4(p, p + 12), b = Load2x4(p + 4, p + 16), c = Load2x4(p + 8, p + 20);
@@ -435,7 +460,7 @@ SLIME_AVX2 void DeformVerticesJob::Range8(int& index, int end) const {
   index = i;
 }
 
-SLIME_AVX2 static void RangeAvx2(const DeformVerticesJob& job, int begin, int end) {
+SLIME_AVX2 static void DeformAvx2(const DeformVerticesJob& job, int begin, int end) {
   job.Range8(begin, end);
   job.Range(begin, end);
 }
@@ -443,7 +468,7 @@ SLIME_AVX2 static void RangeAvx2(const DeformVerticesJob& job, int begin, int en
 
 void DeformVerticesJob::ExecuteRange(int begin, int end) const {
 #if defined(__SSE2__)
-  if (UseAvx2()) return RangeAvx2(*this, begin, end);
+  if (UseAvx2()) return DeformAvx2(*this, begin, end);
 #endif
   Range(begin, end);
 }
@@ -462,185 +487,389 @@ void LatticeTriangleNormalsJob::Execute(int k) const {
   normals.z[plane] = n.z;
 }
 
-SLIME_INLINE void LatticeTriangleNormalsJob::Range(int begin, int end) const {
-  int k = begin;
 #if defined(__SSE2__)
+namespace {
+
+// The corners of a cell group: v (cell c's lower left), v + 1, v + R (above v) and v + R + 1.
+// Cell row r's first triangles are (v, v + R + 1, v + 1) on even rows and (v, v + R, v + 1) on odd
+// ones; its second (v, v + R, v + R + 1) and (v + 1, v + R, v + R + 1).
+
+// Cells c .. c + 3 of cell row `row`.
+SLIME_INLINE void TriangleGroup4(const LatticeTriangleNormalsJob& job, int row, int c) {
+  const int cellsX = job.cellsX;
   const int rowLength = cellsX + 1;
-  if (k < end && (k & 1) != 0) Execute(k++);  // the second triangle of a cell begun elsewhere
-  while (end - k >= 8) {
-    // Whole cells from k on, up to the end of the range or of the cell row.
-    const int cell = k >> 1;
-    const int row = cell / cellsX;
-    const int first = cell - row * cellsX;
-    const int last = std::min(cellsX, first + ((end - k) >> 1));
-    const bool even = (row & 1) == 0;
-    float* out0[3] = {normals.x + 2 * row * cellsX, normals.y + 2 * row * cellsX, normals.z + 2 * row * cellsX};
-    const float* px = positions.x;
-    const float* py = positions.y;
-    const float* pz = positions.z;
-    // Four cells from column c on; a group may overlap one already written by this batch, which
-    // only writes the same values again.
-    const auto group = [&](int c) SLIME_INLINE_LAMBDA {
-      // The four corners of cells c .. c + 3: v, v + 1 (right), v + R (above), v + R + 1.
-      const int v = row * rowLength + c;
-      // A cell whose four corners are unchanged keeps last frame step's normals.
-      const uint32_t cells = Load4Bytes(vertexChanged + v) | Load4Bytes(vertexChanged + v + 1) |
-                             Load4Bytes(vertexChanged + v + rowLength) | Load4Bytes(vertexChanged + v + rowLength + 1);
-      std::memcpy(cellChanged + row * cellsX + c, &cells, 4);
-      if (reuse && cells == 0) return;
-      const __m128 p00[3] = {_mm_loadu_ps(px + v), _mm_loadu_ps(py + v), _mm_loadu_ps(pz + v)};
-      const __m128 p10[3] = {_mm_loadu_ps(px + v + 1), _mm_loadu_ps(py + v + 1), _mm_loadu_ps(pz + v + 1)};
-      const __m128 p01[3] = {_mm_loadu_ps(px + v + rowLength), _mm_loadu_ps(py + v + rowLength),
-                             _mm_loadu_ps(pz + v + rowLength)};
-      const __m128 p11[3] = {_mm_loadu_ps(px + v + rowLength + 1), _mm_loadu_ps(py + v + rowLength + 1),
-                             _mm_loadu_ps(pz + v + rowLength + 1)};
-      __m128 ax, ay, az, bx, by, bz;
-      if (even) {
-        SurfaceNormal4(p00, p11, p10, ax, ay, az);  // (v, v + R + 1, v + 1)
-        SurfaceNormal4(p00, p01, p11, bx, by, bz);  // (v, v + R, v + R + 1)
-      } else {
-        SurfaceNormal4(p00, p01, p10, ax, ay, az);  // (v, v + R, v + 1)
-        SurfaceNormal4(p10, p01, p11, bx, by, bz);  // (v + 1, v + R, v + R + 1)
-      }
-      _mm_storeu_ps(out0[0] + c, ax);
-      _mm_storeu_ps(out0[1] + c, ay);
-      _mm_storeu_ps(out0[2] + c, az);
-      _mm_storeu_ps(out0[0] + cellsX + c, bx);
-      _mm_storeu_ps(out0[1] + cellsX + c, by);
-      _mm_storeu_ps(out0[2] + cellsX + c, bz);
-      // The triangle normal array holds, per cell, first then second triangle: six floats.
-      __m128 r0 = ax, r1 = ay, r2 = az, r3 = bx;
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      const __m128 yz01 = _mm_unpacklo_ps(by, bz);  // by0 bz0 by1 bz1
-      const __m128 yz23 = _mm_unpackhi_ps(by, bz);  // by2 bz2 by3 bz3
-      float* out = &plain.triangleNormals[static_cast<size_t>(2 * (row * cellsX + c))].x;
-      _mm_storeu_ps(out, r0);
-      _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), yz01);
-      _mm_storeu_ps(out + 6, r1);
-      _mm_storeh_pi(reinterpret_cast<__m64*>(out + 10), yz01);
-      _mm_storeu_ps(out + 12, r2);
-      _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), yz23);
-      _mm_storeu_ps(out + 18, r3);
-      _mm_storeh_pi(reinterpret_cast<__m64*>(out + 22), yz23);
-    };
-    int c = first;
-    for (; last - c >= 4; c += 4) group(c);
-    if (c < last && last - first >= 4) {
-      group(last - 4);
-      c = last;
-    }
-    k = 2 * (row * cellsX + c);
-    const int stop = 2 * (row * cellsX + last);
-    for (; k < stop; ++k) Execute(k);
+  const int v = row * rowLength + c;
+  // A cell whose four corners are unchanged keeps last frame step's normals.
+  const uint8_t* changed = job.vertexChanged;
+  const uint32_t cells = Load4Bytes(changed + v) | Load4Bytes(changed + v + 1) | Load4Bytes(changed + v + rowLength) |
+                         Load4Bytes(changed + v + rowLength + 1);
+  std::memcpy(job.cellChanged + row * cellsX + c, &cells, 4);
+  if (job.reuse && cells == 0) return;
+  const float* px = job.positions.x;
+  const float* py = job.positions.y;
+  const float* pz = job.positions.z;
+  const __m128 p00[3] = {_mm_loadu_ps(px + v), _mm_loadu_ps(py + v), _mm_loadu_ps(pz + v)};
+  const __m128 p10[3] = {_mm_loadu_ps(px + v + 1), _mm_loadu_ps(py + v + 1), _mm_loadu_ps(pz + v + 1)};
+  const __m128 p01[3] = {_mm_loadu_ps(px + v + rowLength), _mm_loadu_ps(py + v + rowLength),
+                         _mm_loadu_ps(pz + v + rowLength)};
+  const __m128 p11[3] = {_mm_loadu_ps(px + v + rowLength + 1), _mm_loadu_ps(py + v + rowLength + 1),
+                         _mm_loadu_ps(pz + v + rowLength + 1)};
+  __m128 ax, ay, az, bx, by, bz;
+  if ((row & 1) == 0) {
+    SurfaceNormal4(p00, p11, p10, ax, ay, az);
+    SurfaceNormal4(p00, p01, p11, bx, by, bz);
+  } else {
+    SurfaceNormal4(p00, p01, p10, ax, ay, az);
+    SurfaceNormal4(p10, p01, p11, bx, by, bz);
   }
+  const int plane = 2 * row * cellsX + c;
+  _mm_storeu_ps(job.normals.x + plane, ax);
+  _mm_storeu_ps(job.normals.y + plane, ay);
+  _mm_storeu_ps(job.normals.z + plane, az);
+  _mm_storeu_ps(job.normals.x + plane + cellsX, bx);
+  _mm_storeu_ps(job.normals.y + plane + cellsX, by);
+  _mm_storeu_ps(job.normals.z + plane + cellsX, bz);
+  // The triangle normal array holds, per cell, first then second triangle: six floats.
+  __m128 r0 = ax, r1 = ay, r2 = az, r3 = bx;
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  const __m128 yz01 = _mm_unpacklo_ps(by, bz);  // by0 bz0 by1 bz1
+  const __m128 yz23 = _mm_unpackhi_ps(by, bz);  // by2 bz2 by3 bz3
+  float* out = &job.plain.triangleNormals[static_cast<size_t>(2 * (row * cellsX + c))].x;
+  _mm_storeu_ps(out, r0);
+  _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), yz01);
+  _mm_storeu_ps(out + 6, r1);
+  _mm_storeh_pi(reinterpret_cast<__m64*>(out + 10), yz01);
+  _mm_storeu_ps(out + 12, r2);
+  _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), yz23);
+  _mm_storeu_ps(out + 18, r3);
+  _mm_storeh_pi(reinterpret_cast<__m64*>(out + 22), yz23);
+}
+
+// Cells c .. c + 7, with AVX2: TriangleGroup4 on each half.
+SLIME_AVX2_INLINE void TriangleGroup8(const LatticeTriangleNormalsJob& job, int row, int c) {
+  const int cellsX = job.cellsX;
+  const int rowLength = cellsX + 1;
+  const int v = row * rowLength + c;
+  const uint8_t* changed = job.vertexChanged;
+  const uint64_t cells = Load8Bytes(changed + v) | Load8Bytes(changed + v + 1) | Load8Bytes(changed + v + rowLength) |
+                         Load8Bytes(changed + v + rowLength + 1);
+  std::memcpy(job.cellChanged + row * cellsX + c, &cells, 8);
+  if (job.reuse && cells == 0) return;
+  const float* px = job.positions.x;
+  const float* py = job.positions.y;
+  const float* pz = job.positions.z;
+  const __m256 p00[3] = {_mm256_loadu_ps(px + v), _mm256_loadu_ps(py + v), _mm256_loadu_ps(pz + v)};
+  const __m256 p10[3] = {_mm256_loadu_ps(px + v + 1), _mm256_loadu_ps(py + v + 1), _mm256_loadu_ps(pz + v + 1)};
+  const __m256 p01[3] = {_mm256_loadu_ps(px + v + rowLength), _mm256_loadu_ps(py + v + rowLength),
+                         _mm256_loadu_ps(pz + v + rowLength)};
+  const __m256 p11[3] = {_mm256_loadu_ps(px + v + rowLength + 1), _mm256_loadu_ps(py + v + rowLength + 1),
+                         _mm256_loadu_ps(pz + v + rowLength + 1)};
+  __m256 ax, ay, az, bx, by, bz;
+  if ((row & 1) == 0) {
+    SurfaceNormal8(p00, p11, p10, ax, ay, az);
+    SurfaceNormal8(p00, p01, p11, bx, by, bz);
+  } else {
+    SurfaceNormal8(p00, p01, p10, ax, ay, az);
+    SurfaceNormal8(p10, p01, p11, bx, by, bz);
+  }
+  const int plane = 2 * row * cellsX + c;
+  _mm256_storeu_ps(job.normals.x + plane, ax);
+  _mm256_storeu_ps(job.normals.y + plane, ay);
+  _mm256_storeu_ps(job.normals.z + plane, az);
+  _mm256_storeu_ps(job.normals.x + plane + cellsX, bx);
+  _mm256_storeu_ps(job.normals.y + plane + cellsX, by);
+  _mm256_storeu_ps(job.normals.z + plane + cellsX, bz);
+  __m256 r0 = ax, r1 = ay, r2 = az, r3 = bx;
+  Transpose4x2(r0, r1, r2, r3);  // row q: cell q | cell q + 4
+  const __m256 yzLow = _mm256_unpacklo_ps(by, bz);   // cells 0, 1 | 4, 5
+  const __m256 yzHigh = _mm256_unpackhi_ps(by, bz);  // cells 2, 3 | 6, 7
+  float* out = &job.plain.triangleNormals[static_cast<size_t>(2 * (row * cellsX + c))].x;
+  for (int half = 0; half < 2; ++half) {
+    float* o = out + 24 * half;
+    const __m128 q0 = half == 0 ? _mm256_castps256_ps128(r0) : _mm256_extractf128_ps(r0, 1);
+    const __m128 q1 = half == 0 ? _mm256_castps256_ps128(r1) : _mm256_extractf128_ps(r1, 1);
+    const __m128 q2 = half == 0 ? _mm256_castps256_ps128(r2) : _mm256_extractf128_ps(r2, 1);
+    const __m128 q3 = half == 0 ? _mm256_castps256_ps128(r3) : _mm256_extractf128_ps(r3, 1);
+    const __m128 yz01 = half == 0 ? _mm256_castps256_ps128(yzLow) : _mm256_extractf128_ps(yzLow, 1);
+    const __m128 yz23 = half == 0 ? _mm256_castps256_ps128(yzHigh) : _mm256_extractf128_ps(yzHigh, 1);
+    _mm_storeu_ps(o, q0);
+    _mm_storel_pi(reinterpret_cast<__m64*>(o + 4), yz01);
+    _mm_storeu_ps(o + 6, q1);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(o + 10), yz01);
+    _mm_storeu_ps(o + 12, q2);
+    _mm_storel_pi(reinterpret_cast<__m64*>(o + 16), yz23);
+    _mm_storeu_ps(o + 18, q3);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(o + 22), yz23);
+  }
+}
+
+// Cells [first, last) of one cell row, all within the calling range. A last group may overlap the
+// one before it: it only writes the same values again, within this range.
+SLIME_INLINE void TriangleSegment4(const LatticeTriangleNormalsJob& job, int row, int first, int last, int c) {
+  for (; last - c >= 4; c += 4) TriangleGroup4(job, row, c);
+  if (c < last && last - first >= 4) {
+    TriangleGroup4(job, row, last - 4);
+    c = last;
+  }
+  for (int k = 2 * (row * job.cellsX + c); k < 2 * (row * job.cellsX + last); ++k) job.Execute(k);
+}
+
+SLIME_AVX2_INLINE void TriangleSegment8(const LatticeTriangleNormalsJob& job, int row, int first, int last) {
+  int c = first;
+  for (; last - c >= 8; c += 8) TriangleGroup8(job, row, c);
+  if (c < last && last - first >= 8) {
+    TriangleGroup8(job, row, last - 8);
+    c = last;
+  }
+  TriangleSegment4(job, row, first, last, c);
+}
+
+// Splits [begin, end) into row segments of whole cells; `segment(row, first, last)`.
+template <class Segment>
+SLIME_INLINE void ForEachTriangleSegment(const LatticeTriangleNormalsJob& job, int begin, int end, Segment segment) {
+  int k = begin;
+  if (k < end && (k & 1) != 0) job.Execute(k++);  // the second triangle of a cell begun elsewhere
+  while (end - k >= 2) {
+    const int cell = k >> 1;
+    const int row = cell / job.cellsX;
+    const int first = cell - row * job.cellsX;
+    const int last = std::min(job.cellsX, first + ((end - k) >> 1));
+    segment(row, first, last);
+    k = 2 * (row * job.cellsX + last);
+  }
+  if (k < end) job.Execute(k);
+}
+
+}  // namespace
 #endif
-  for (; k < end; ++k) Execute(k);
+
+SLIME_INLINE void LatticeTriangleNormalsJob::Range(int begin, int end) const {
+#if defined(__SSE2__)
+  ForEachTriangleSegment(*this, begin, end, [this](int row, int first, int last) SLIME_INLINE_LAMBDA {
+    TriangleSegment4(*this, row, first, last, first);
+  });
+#else
+  for (int k = begin; k < end; ++k) Execute(k);
+#endif
 }
 
 #if defined(__SSE2__)
-__attribute__((target("avx2"))) static void RangeAvx2(const LatticeTriangleNormalsJob& job, int begin, int end) { job.Range(begin, end); }
+SLIME_AVX2 static void TriangleNormalsAvx2(const LatticeTriangleNormalsJob& job, int begin, int end) {
+  int k = begin;
+  if (k < end && (k & 1) != 0) job.Execute(k++);
+  while (end - k >= 2) {
+    const int cell = k >> 1;
+    const int row = cell / job.cellsX;
+    const int first = cell - row * job.cellsX;
+    const int last = std::min(job.cellsX, first + ((end - k) >> 1));
+    TriangleSegment8(job, row, first, last);
+    k = 2 * (row * job.cellsX + last);
+  }
+  if (k < end) job.Execute(k);
+}
 #endif
 
 void LatticeTriangleNormalsJob::ExecuteRange(int begin, int end) const {
 #if defined(__SSE2__)
-  if (UseAvx2()) return RangeAvx2(*this, begin, end);
+  if (UseAvx2()) return TriangleNormalsAvx2(*this, begin, end);
 #endif
   Range(begin, end);
 }
 
 // ---- LatticeVertexNormalsJob ----
 
-SLIME_INLINE void LatticeVertexNormalsJob::Range(int begin, int end) const {
-  int i = begin;
-#if defined(__SSE2__)
+// A vertex in column c of row j lies in cells c - 1 and c of cell rows j - 1 and j (those that
+// exist), and its slots hold only triangles of those cells: when none of them changed, its normal
+// is last step's.
+void LatticeVertexNormalsJob::Execute(int i) const {
   const int rowLength = cellsX + 1;
-  while (i < end) {
-    const int row = i / rowLength;
-    const int rowEnd = std::min(end, (row + 1) * rowLength);
-    // Inner vertices of this row: columns 1 .. X - 1 of rows 1 .. Y - 1.
-    int innerBegin = rowEnd;
-    int innerEnd = rowEnd;
-    if (row > 0 && row < cellsY) {
-      innerBegin = std::max(i, row * rowLength + 1);
-      innerEnd = std::min(rowEnd, row * rowLength + cellsX);
-    }
-    if (innerBegin >= innerEnd || innerEnd - innerBegin < 4) {
-      plain.ExecuteRange(i, rowEnd);
-      i = rowEnd;
-      continue;
-    }
-    if (i < innerBegin) plain.ExecuteRange(i, innerBegin);
-    // A vertex in column c of row j lies in cells c - 1 and c of cell rows j - 1 and j. Its six
-    // slots hold its triangles in the index buffer's order, cell row j - 1 first:
-    //   j even: (j-1, c-1, second), (j-1, c, first), (j-1, c, second),
-    //           (j, c-1, first), (j, c, first), (j, c, second);
-    //   j odd:  (j-1, c-1, first), (j-1, c-1, second), (j-1, c, second),
-    //           (j, c-1, first), (j, c-1, second), (j, c, first).
-    // Plane offsets relative to column c of the first plane row of cell row j - 1.
-    const int below0 = 0, below1 = cellsX, here0 = 2 * cellsX, here1 = 3 * cellsX;
-    int offsets[6];
-    if ((row & 1) == 0) {
-      const int o[6] = {below1 - 1, below0, below1, here0 - 1, here0, here1};
-      std::copy(o, o + 6, offsets);
-    } else {
-      const int o[6] = {below0 - 1, below1 - 1, below1, here0 - 1, here1 - 1, here0};
-      std::copy(o, o + 6, offsets);
-    }
-    const int base = 2 * (row - 1) * cellsX - row * rowLength;  // plane index of vertex v is base + v + offset
-    // Four vertices from v on; the last group may overlap the one before it (same values again).
-    const auto group = [&](int v) SLIME_INLINE_LAMBDA {
-      // Cells c - 1 .. c + 3 of both cell rows; when none changed, the sums are last frame step's.
-      const int cellBelow = (row - 1) * cellsX + (v - row * rowLength) - 1;
-      const int cellHere = cellBelow + cellsX;
-      const uint32_t cells = Load4Bytes(cellChanged + cellBelow) | Load4Bytes(cellChanged + cellBelow + 1) |
-                             Load4Bytes(cellChanged + cellHere) | Load4Bytes(cellChanged + cellHere + 1);
-      __m128 sx, sy, sz;
-      if (reuse && cells == 0) {
-        sx = _mm_loadu_ps(normalCache.x + v);
-        sy = _mm_loadu_ps(normalCache.y + v);
-        sz = _mm_loadu_ps(normalCache.z + v);
-      } else {
-        sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
-        for (int s = 0; s < 6; ++s) {
-          const int p = base + v + offsets[s];
-          sx = _mm_add_ps(sx, _mm_loadu_ps(normals.x + p));
-          sy = _mm_add_ps(sy, _mm_loadu_ps(normals.y + p));
-          sz = _mm_add_ps(sz, _mm_loadu_ps(normals.z + p));
-        }
-        NormalizeOrZero4(sx, sy, sz);
-        _mm_storeu_ps(normalCache.x + v, sx);
-        _mm_storeu_ps(normalCache.y + v, sy);
-        _mm_storeu_ps(normalCache.z + v, sz);
-      }
-      __m128 r0 = sx, r1 = sy, r2 = sz, r3 = _mm_setzero_ps();
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      VertexData* out = &plain.vertices[static_cast<size_t>(v)];
-      const __m128 rows[4] = {r0, r1, r2, r3};
-      for (int q = 0; q < 4; ++q) {
-        _mm_storel_pi(reinterpret_cast<__m64*>(&out[q].normal.x), rows[q]);
-        _mm_store_ss(&out[q].normal.z, _mm_movehl_ps(rows[q], rows[q]));
-      }
-    };
-    int v = innerBegin;
-    for (; innerEnd - v >= 4; v += 4) group(v);
-    if (v < innerEnd) {
-      group(innerEnd - 4);
-      v = innerEnd;
-    }
-    plain.ExecuteRange(v, rowEnd);
-    i = rowEnd;
+  const int row = i / rowLength;
+  const int column = i - row * rowLength;
+  bool changed = !reuse;
+  for (int r = std::max(0, row - 1); r <= std::min(cellsY - 1, row) && !changed; ++r) {
+    for (int c = std::max(0, column - 1); c <= std::min(cellsX - 1, column); ++c) changed |= cellChanged[r * cellsX + c] != 0;
   }
-#endif
-  plain.ExecuteRange(i, end);
+  engine::Vector3& normal = plain.vertices[static_cast<size_t>(i)].normal;
+  if (!changed) {
+    normal = {normalCache.x[i], normalCache.y[i], normalCache.z[i]};
+    return;
+  }
+  plain.Execute(i);
+  normalCache.x[i] = normal.x;
+  normalCache.y[i] = normal.y;
+  normalCache.z[i] = normal.z;
 }
 
 #if defined(__SSE2__)
-__attribute__((target("avx2"))) static void RangeAvx2(const LatticeVertexNormalsJob& job, int begin, int end) { job.Range(begin, end); }
+namespace {
+
+// The plane offsets of an inner vertex's six slots, relative to column c of the first plane row of
+// cell row j - 1 (first triangles of row j - 1, then its second, then row j's first and second).
+// In slot order, which is the index buffer's order:
+//   j even: (j-1, c-1, second), (j-1, c, first), (j-1, c, second),
+//           (j, c-1, first), (j, c, first), (j, c, second);
+//   j odd:  (j-1, c-1, first), (j-1, c-1, second), (j-1, c, second),
+//           (j, c-1, first), (j, c-1, second), (j, c, first).
+struct SlotOffsets {
+  int offsets[6];
+  SlotOffsets(int row, int cellsX) {
+    const int below0 = 0, below1 = cellsX, here0 = 2 * cellsX, here1 = 3 * cellsX;
+    const int even[6] = {below1 - 1, below0, below1, here0 - 1, here0, here1};
+    const int odd[6] = {below0 - 1, below1 - 1, below1, here0 - 1, here1 - 1, here0};
+    std::copy_n((row & 1) == 0 ? even : odd, 6, offsets);
+  }
+};
+
+// Inner vertices v .. v + 3 of row `row`.
+SLIME_INLINE void VertexGroup4(const LatticeVertexNormalsJob& job, int row, int v, const SlotOffsets& slots) {
+  const int cellsX = job.cellsX;
+  const int rowLength = cellsX + 1;
+  // Cells c - 1 .. c + 3 of both cell rows; when none changed, the normals are last step's.
+  const int cellBelow = (row - 1) * cellsX + (v - row * rowLength) - 1;
+  const int cellHere = cellBelow + cellsX;
+  const uint8_t* changed = job.cellChanged;
+  const uint32_t cells = Load4Bytes(changed + cellBelow) | Load4Bytes(changed + cellBelow + 1) |
+                         Load4Bytes(changed + cellHere) | Load4Bytes(changed + cellHere + 1);
+  __m128 sx, sy, sz;
+  if (job.reuse && cells == 0) {
+    sx = _mm_loadu_ps(job.normalCache.x + v);
+    sy = _mm_loadu_ps(job.normalCache.y + v);
+    sz = _mm_loadu_ps(job.normalCache.z + v);
+  } else {
+    const int base = 2 * (row - 1) * cellsX - row * rowLength + v;
+    sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
+    for (int s = 0; s < 6; ++s) {
+      const int p = base + slots.offsets[s];
+      sx = _mm_add_ps(sx, _mm_loadu_ps(job.normals.x + p));
+      sy = _mm_add_ps(sy, _mm_loadu_ps(job.normals.y + p));
+      sz = _mm_add_ps(sz, _mm_loadu_ps(job.normals.z + p));
+    }
+    NormalizeOrZero4(sx, sy, sz);
+    _mm_storeu_ps(job.normalCache.x + v, sx);
+    _mm_storeu_ps(job.normalCache.y + v, sy);
+    _mm_storeu_ps(job.normalCache.z + v, sz);
+  }
+  __m128 r0 = sx, r1 = sy, r2 = sz, r3 = _mm_setzero_ps();
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  VertexData* out = &job.plain.vertices[static_cast<size_t>(v)];
+  const __m128 rows[4] = {r0, r1, r2, r3};
+  for (int q = 0; q < 4; ++q) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out[q].normal.x), rows[q]);
+    _mm_store_ss(&out[q].normal.z, _mm_movehl_ps(rows[q], rows[q]));
+  }
+}
+
+// Inner vertices v .. v + 7, with AVX2: VertexGroup4 on each half.
+SLIME_AVX2_INLINE void VertexGroup8(const LatticeVertexNormalsJob& job, int row, int v, const SlotOffsets& slots) {
+  const int cellsX = job.cellsX;
+  const int rowLength = cellsX + 1;
+  const int cellBelow = (row - 1) * cellsX + (v - row * rowLength) - 1;
+  const int cellHere = cellBelow + cellsX;
+  const uint8_t* changed = job.cellChanged;
+  const uint64_t cells = Load8Bytes(changed + cellBelow) | Load8Bytes(changed + cellBelow + 1) |
+                         Load8Bytes(changed + cellHere) | Load8Bytes(changed + cellHere + 1);
+  __m256 sx, sy, sz;
+  if (job.reuse && cells == 0) {
+    sx = _mm256_loadu_ps(job.normalCache.x + v);
+    sy = _mm256_loadu_ps(job.normalCache.y + v);
+    sz = _mm256_loadu_ps(job.normalCache.z + v);
+  } else {
+    const int base = 2 * (row - 1) * cellsX - row * rowLength + v;
+    sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps();
+    for (int s = 0; s < 6; ++s) {
+      const int p = base + slots.offsets[s];
+      sx = _mm256_add_ps(sx, _mm256_loadu_ps(job.normals.x + p));
+      sy = _mm256_add_ps(sy, _mm256_loadu_ps(job.normals.y + p));
+      sz = _mm256_add_ps(sz, _mm256_loadu_ps(job.normals.z + p));
+    }
+    NormalizeOrZero8(sx, sy, sz);
+    _mm256_storeu_ps(job.normalCache.x + v, sx);
+    _mm256_storeu_ps(job.normalCache.y + v, sy);
+    _mm256_storeu_ps(job.normalCache.z + v, sz);
+  }
+  __m256 r0 = sx, r1 = sy, r2 = sz, r3 = _mm256_setzero_ps();
+  Transpose4x2(r0, r1, r2, r3);  // row q: vertex q | vertex q + 4
+  VertexData* out = &job.plain.vertices[static_cast<size_t>(v)];
+  const __m256 rows[4] = {r0, r1, r2, r3};
+  for (int q = 0; q < 4; ++q) {
+    const __m128 low = _mm256_castps256_ps128(rows[q]);
+    const __m128 high = _mm256_extractf128_ps(rows[q], 1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out[q].normal.x), low);
+    _mm_store_ss(&out[q].normal.z, _mm_movehl_ps(low, low));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out[q + 4].normal.x), high);
+    _mm_store_ss(&out[q + 4].normal.z, _mm_movehl_ps(high, high));
+  }
+}
+
+// Inner vertices [first, last) of row `row` from v on; a last group may overlap the one before
+// it (same values again, within this range).
+SLIME_INLINE void VertexSegment4(const LatticeVertexNormalsJob& job, int row, int first, int last, int v,
+                                 const SlotOffsets& slots) {
+  for (; last - v >= 4; v += 4) VertexGroup4(job, row, v, slots);
+  if (v < last && last - first >= 4) {
+    VertexGroup4(job, row, last - 4, slots);
+    v = last;
+  }
+  for (; v < last; ++v) job.Execute(v);
+}
+
+SLIME_AVX2_INLINE void VertexSegment8(const LatticeVertexNormalsJob& job, int row, int first, int last,
+                                      const SlotOffsets& slots) {
+  int v = first;
+  for (; last - v >= 8; v += 8) VertexGroup8(job, row, v, slots);
+  if (v < last && last - first >= 8) {
+    VertexGroup8(job, row, last - 8, slots);
+    v = last;
+  }
+  VertexSegment4(job, row, first, last, v, slots);
+}
+
+// The inner vertices of the row of vertex i, within [i, end): [first, last) (empty on rim rows).
+SLIME_INLINE void InnerSpan(const LatticeVertexNormalsJob& job, int i, int end, int& row, int& rowEnd, int& first,
+                            int& last) {
+  const int rowLength = job.cellsX + 1;
+  row = i / rowLength;
+  rowEnd = std::min(end, (row + 1) * rowLength);
+  first = last = rowEnd;
+  if (row > 0 && row < job.cellsY) {
+    first = std::max(i, row * rowLength + 1);
+    last = std::max(first, std::min(rowEnd, row * rowLength + job.cellsX));
+  }
+}
+
+}  // namespace
+#endif
+
+SLIME_INLINE void LatticeVertexNormalsJob::Range(int begin, int end) const {
+  int i = begin;
+#if defined(__SSE2__)
+  while (i < end) {
+    int row, rowEnd, first, last;
+    InnerSpan(*this, i, end, row, rowEnd, first, last);
+    for (; i < first; ++i) Execute(i);
+    if (first < last) VertexSegment4(*this, row, first, last, first, SlotOffsets(row, cellsX));
+    for (i = last; i < rowEnd; ++i) Execute(i);
+  }
+#endif
+  for (; i < end; ++i) Execute(i);
+}
+
+#if defined(__SSE2__)
+SLIME_AVX2 static void VertexNormalsAvx2(const LatticeVertexNormalsJob& job, int begin, int end) {
+  int i = begin;
+  while (i < end) {
+    int row, rowEnd, first, last;
+    InnerSpan(job, i, end, row, rowEnd, first, last);
+    for (; i < first; ++i) job.Execute(i);
+    if (first < last) VertexSegment8(job, row, first, last, SlotOffsets(row, job.cellsX));
+    for (i = last; i < rowEnd; ++i) job.Execute(i);
+  }
+}
 #endif
 
 void LatticeVertexNormalsJob::ExecuteRange(int begin, int end) const {
 #if defined(__SSE2__)
-  if (UseAvx2()) return RangeAvx2(*this, begin, end);
+  if (UseAvx2()) return VertexNormalsAvx2(*this, begin, end);
 #endif
   Range(begin, end);
 }

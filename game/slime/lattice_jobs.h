@@ -96,7 +96,8 @@ struct LatticeVertexNormalsJob {
   PositionPlanes normalCache;
   bool reuse = false;
 
-  void Execute(int i) const { plain.Execute(i); }
+  // plain.Execute(i), or last step's normal when no cell around vertex i changed; keeps the cache.
+  void Execute(int i) const;
   void ExecuteRange(int begin, int end) const;
   void Range(int begin, int end) const;  // ExecuteRange for one instruction set
 };
