@@ -682,9 +682,11 @@ void LatticeTriangleNormalsJob::ExecuteRange(int begin, int end) const {
 // exist), and its slots hold only triangles of those cells: when none of them changed, its normal
 // is last step's.
 void LatticeVertexNormalsJob::Execute(int i) const {
-  const int rowLength = cellsX + 1;
-  const int row = i / rowLength;
-  const int column = i - row * rowLength;
+  const int row = i / (cellsX + 1);
+  Single(i, row, i - row * (cellsX + 1));
+}
+
+void LatticeVertexNormalsJob::Single(int i, int row, int column) const {
   bool changed = !reuse;
   for (int r = std::max(0, row - 1); r <= std::min(cellsY - 1, row) && !changed; ++r) {
     for (int c = std::max(0, column - 1); c <= std::min(cellsX - 1, column); ++c) changed |= cellChanged[r * cellsX + c] != 0;
@@ -791,13 +793,12 @@ SLIME_AVX2_INLINE void VertexGroup8(const LatticeVertexNormalsJob& job, int row,
   Transpose4x2(r0, r1, r2, r3);  // row q: vertex q | vertex q + 4
   VertexData* out = &job.plain.vertices[static_cast<size_t>(v)];
   const __m256 rows[4] = {r0, r1, r2, r3};
+  // Each normal goes out as four floats with the record's uv0.x read and written back unchanged.
   for (int q = 0; q < 4; ++q) {
-    const __m128 low = _mm256_castps256_ps128(rows[q]);
-    const __m128 high = _mm256_extractf128_ps(rows[q], 1);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&out[q].normal.x), low);
-    _mm_store_ss(&out[q].normal.z, _mm_movehl_ps(low, low));
-    _mm_storel_pi(reinterpret_cast<__m64*>(&out[q + 4].normal.x), high);
-    _mm_store_ss(&out[q + 4].normal.z, _mm_movehl_ps(high, high));
+    float* a = &out[q].normal.x;
+    float* b = &out[q + 4].normal.x;
+    _mm_storeu_ps(a, _mm_blend_ps(_mm256_castps256_ps128(rows[q]), _mm_loadu_ps(a), 8));
+    _mm_storeu_ps(b, _mm_blend_ps(_mm256_extractf128_ps(rows[q], 1), _mm_loadu_ps(b), 8));
   }
 }
 
@@ -810,7 +811,7 @@ SLIME_INLINE void VertexSegment4(const LatticeVertexNormalsJob& job, int row, in
     VertexGroup4(job, row, last - 4, slots);
     v = last;
   }
-  for (; v < last; ++v) job.Execute(v);
+  for (; v < last; ++v) job.Single(v, row, v - row * (job.cellsX + 1));
 }
 
 SLIME_AVX2_INLINE void VertexSegment8(const LatticeVertexNormalsJob& job, int row, int first, int last,
@@ -846,9 +847,10 @@ SLIME_INLINE void LatticeVertexNormalsJob::Range(int begin, int end) const {
   while (i < end) {
     int row, rowEnd, first, last;
     InnerSpan(*this, i, end, row, rowEnd, first, last);
-    for (; i < first; ++i) Execute(i);
+    const int rowStart = row * (cellsX + 1);
+    for (; i < first; ++i) Single(i, row, i - rowStart);
     if (first < last) VertexSegment4(*this, row, first, last, first, SlotOffsets(row, cellsX));
-    for (i = last; i < rowEnd; ++i) Execute(i);
+    for (i = last; i < rowEnd; ++i) Single(i, row, i - rowStart);
   }
 #endif
   for (; i < end; ++i) Execute(i);
@@ -860,9 +862,10 @@ SLIME_AVX2 static void VertexNormalsAvx2(const LatticeVertexNormalsJob& job, int
   while (i < end) {
     int row, rowEnd, first, last;
     InnerSpan(job, i, end, row, rowEnd, first, last);
-    for (; i < first; ++i) job.Execute(i);
+    const int rowStart = row * (job.cellsX + 1);
+    for (; i < first; ++i) job.Single(i, row, i - rowStart);
     if (first < last) VertexSegment8(job, row, first, last, SlotOffsets(row, job.cellsX));
-    for (i = last; i < rowEnd; ++i) job.Execute(i);
+    for (i = last; i < rowEnd; ++i) job.Single(i, row, i - rowStart);
   }
 }
 #endif

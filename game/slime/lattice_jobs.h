@@ -98,6 +98,7 @@ struct LatticeVertexNormalsJob {
 
   // plain.Execute(i), or last step's normal when no cell around vertex i changed; keeps the cache.
   void Execute(int i) const;
+  void Single(int i, int row, int column) const;  // Execute(i) for the vertex in row and column
   void ExecuteRange(int begin, int end) const;
   void Range(int begin, int end) const;  // ExecuteRange for one instruction set
 };
