@@ -1,5 +1,6 @@
 // The slime's frame step and the decoration update, each beside references measured in the same
-// run: the same four passes on one thread, and a plain copy of the bytes the step touches.
+// run: the same four passes on one thread, the plain per-element jobs, and a plain copy of the
+// bytes the step touches.
 // Items per second are vertices (particles for the decoration update). The "allocs_per_frame"
 // counter counts global operator new calls per frame after the first frame.
 #include <atomic>
@@ -66,9 +67,19 @@ void Drag(SlimeCore& slime, int frame) {
   slime.OnDrag(0, {std::cos(a) * 1.5f, std::sin(a) * 1.5f});
 }
 
-void RunStep(benchmark::State& state, JobMode mode) {
+// How the frame step runs: the faster lattice jobs (the default) or the plain per-element jobs,
+// and whether the finger's drag reaches the whole sheet so that every vertex moves every frame
+// (nothing can be kept from the frame before).
+struct StepOptions {
+  bool latticeJobs = true;
+  bool wholeSheetMoves = false;
+};
+
+void RunStep(benchmark::State& state, JobMode mode, StepOptions options = {}) {
   SlimeCore slime;
   slime.SetJobMode(mode);
+  slime.SetLatticeJobs(options.latticeJobs);
+  if (options.wholeSheetMoves) slime.SetDragRadius(1.0e4f);
   Build(slime, static_cast<int>(state.range(0)));
   slime.OnPointerDown(0, {1.5f, 0});
   int frame = 0;
@@ -88,6 +99,23 @@ void RunStep(benchmark::State& state, JobMode mode) {
 
 void BM_SlimeStep(benchmark::State& state) { RunStep(state, JobMode::Parallel); }
 void BM_SlimeStepSingleThreaded(benchmark::State& state) { RunStep(state, JobMode::SingleThreaded); }
+// References: the plain per-element jobs, and both forms with the whole sheet moving.
+void BM_SlimeStepPlainJobs(benchmark::State& state) { RunStep(state, JobMode::Parallel, {.latticeJobs = false}); }
+void BM_SlimeStepPlainJobsSingleThreaded(benchmark::State& state) {
+  RunStep(state, JobMode::SingleThreaded, {.latticeJobs = false});
+}
+void BM_SlimeStepWholeSheetMoving(benchmark::State& state) {
+  RunStep(state, JobMode::Parallel, {.wholeSheetMoves = true});
+}
+void BM_SlimeStepWholeSheetMovingPlainJobs(benchmark::State& state) {
+  RunStep(state, JobMode::Parallel, {.latticeJobs = false, .wholeSheetMoves = true});
+}
+void BM_SlimeStepWholeSheetMovingSingleThreaded(benchmark::State& state) {
+  RunStep(state, JobMode::SingleThreaded, {.wholeSheetMoves = true});
+}
+void BM_SlimeStepWholeSheetMovingPlainJobsSingleThreaded(benchmark::State& state) {
+  RunStep(state, JobMode::SingleThreaded, {.latticeJobs = false, .wholeSheetMoves = true});
+}
 
 // The unique bytes of the arrays the step reads or writes, copied once per frame.
 void BM_PlainCopyOfStepBytes(benchmark::State& state) {
@@ -114,6 +142,12 @@ void SheetArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_SlimeStep)->Apply(SheetArgs);
 BENCHMARK(BM_SlimeStepSingleThreaded)->Apply(SheetArgs);
+BENCHMARK(BM_SlimeStepPlainJobs)->Apply(SheetArgs);
+BENCHMARK(BM_SlimeStepPlainJobsSingleThreaded)->Apply(SheetArgs);
+BENCHMARK(BM_SlimeStepWholeSheetMoving)->Apply(SheetArgs);
+BENCHMARK(BM_SlimeStepWholeSheetMovingPlainJobs)->Apply(SheetArgs);
+BENCHMARK(BM_SlimeStepWholeSheetMovingSingleThreaded)->Apply(SheetArgs);
+BENCHMARK(BM_SlimeStepWholeSheetMovingPlainJobsSingleThreaded)->Apply(SheetArgs);
 BENCHMARK(BM_PlainCopyOfStepBytes)->Apply(SheetArgs);
 
 // 1,172 decorations (fill 0.5) on the default sheet with a finger pressing it.
