@@ -1,24 +1,28 @@
 // Faster forms of the four deformation jobs for a sheet built by SlimeCore::RebuildMesh. Each gives
 // bitwise the results of the plain jobs in slime_jobs.h (the same operations on the same values in
-// the same order), computed four elements at a time where SSE2 is available:
+// the same order, never a fused multiply-add), computed four elements at a time with SSE2 and
+// eight at a time where the processor has AVX2:
 //
 // - DeformVerticesJob: the input job (when pointers are down) and then the process job for each
-//   vertex, in one pass. It also writes the new positions into three planes (all x, all y, all z)
-//   for the triangle pass to read four at a time.
+//   vertex, in one pass. The drag curve's sine comes from float_sine.h (bitwise the library's
+//   double sine rounded to float). It also writes the new positions into three planes (all x, all
+//   y, all z) for the triangle pass, and a change flag per vertex.
 // - LatticeTriangleNormalsJob: the triangle-normal job, using the lattice's fixed triangle pattern
-//   to read the corners of four cells' triangles from the position planes. Besides the triangle
-//   normal array it writes the normals into six planes per cell row (first and second triangle of
-//   each cell, x, y and z).
+//   to read the corners of a run of cells from the position planes. Besides the triangle normal
+//   array it writes the normals into two planes per cell row (first and second triangle of each
+//   cell; x, y and z), and a change flag per cell.
 // - LatticeVertexNormalsJob: the vertex-normal job. Each inner vertex's six triangles are, in slot
-//   order, fixed cells of the two cell rows around it, so four vertices' sums are read from the
+//   order, fixed cells of the two cell rows around it, so a run of vertices' sums is read from the
 //   normal planes. Rim vertices (fewer than six triangles) use the plain job.
 //
 // The arrays stay those of the plain jobs and stay the source of truth between frames. The planes
 // are kept from one frame step to the next only to tell what did not change: a triangle whose three
-// corners have bitwise last step's positions has last step's normal, and a vertex whose six
-// triangles all kept theirs has last step's normal (each is a function of those values alone).
-// Ranges of the triangle job must begin and end on whole cells (an even triangle number), as the
-// batches of 100 do.
+// corners have bitwise last step's positions has last step's normal, and a vertex none of whose
+// triangles changed has last step's normal (each is a function of those values alone), which the
+// vertex job keeps in its own cache and writes again (the vertex array may have been written in
+// between). Ranges of the triangle job must begin and end on whole cells (an even triangle number),
+// as the batches of 100 do, and every step must use the same batches (they depend only on the
+// sheet's size).
 #pragma once
 
 #include <cstdint>
