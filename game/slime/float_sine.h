@@ -8,9 +8,10 @@
 // round to the same float unless a float rounding boundary (a midpoint between two floats) lies
 // between them. Whenever the polynomial's value is within kTieMargin units in the last place
 // (2^-40 relative) of such a midpoint, the library's sin is called instead; otherwise no midpoint
-// can lie in between. Tiny and large arguments also go to the library (tiny ones would otherwise
-// round to subnormal or near-subnormal floats, where the midpoint test above does not hold).
-// About one call in 30,000 of the drag curve takes the slow path.
+// can lie in between. Arguments of magnitude below 2^-100 or above 2 also go to the library (below,
+// the result could fall outside the normal floats, where the midpoint test above does not hold).
+// About one call in 30,000 of the drag curve takes the slow path. (An exhaustive run over every
+// float of magnitude 2^-102 to 2.1, both signs, on one, four and eight lanes, finds no mismatch.)
 #pragma once
 
 #include <bit>
@@ -42,7 +43,7 @@ inline constexpr double kCoefficients[11] = {
 };
 
 // Arguments outside [kSmallest, kLargest] in magnitude take the library's sin.
-inline constexpr double kSmallest = 0x1p-10;
+inline constexpr double kSmallest = 0x1p-100;
 inline constexpr double kLargest = 2.0;
 
 // A double rounds to float by its low 29 mantissa bits; 0x10000000 there is a midpoint.

@@ -55,11 +55,11 @@ int Mismatches(const std::vector<float>& xs) {
   return bad;
 }
 
-// Every 61st float between 2^-12 and 2.1 (beyond the drag curve's angles at both ends), both signs.
-// (An exhaustive run over every float in that range and both signs also finds no mismatch.)
+// Every 997th float between 2^-102 and 2.1 (beyond the fast path's range at both ends), both signs,
+// and every 97th from 2^-11 on, where the drag curve's angles lie.
 TEST(FloatSine, MatchesTheLibrarySineRoundedToFloat) {
   std::vector<float> xs;
-  for (uint32_t u = Bits(0x1p-12f); u < Bits(2.1f); u += 61) {
+  for (uint32_t u = Bits(0x1p-102f); u < Bits(2.1f); u += u < Bits(0x1p-11f) ? 997 : 97) {
     const float x = std::bit_cast<float>(u);
     xs.push_back(x);
     xs.push_back(-x);
