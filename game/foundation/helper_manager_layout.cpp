@@ -7,6 +7,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/helper_manager.h"
+#include "game/foundation/helpers.h"
 
 engine::Vector2 HelperManager::GetSizeOfCanvas(engine::Canvas* canvas) {
   if (canvas == nullptr || canvas->GetRectTransform() == nullptr) return {};
@@ -32,18 +33,5 @@ void HelperManager::BringChildIntoView(engine::RectTransform* child, engine::Rec
   const engine::Vector3 content = contentPanel->LocalPosition();
   const engine::Vector3 target = horizontalView ? engine::Vector3{-(v.x + c.x), content.y, 0.0f}
                                                 : engine::Vector3{content.x, -(v.y + c.y), 0.0f};
-  const engine::Ref<engine::ScrollRect> scroll = scrollRect != nullptr ? engine::Ref<engine::ScrollRect>(scrollRect) : engine::Ref<engine::ScrollRect>();
-  auto clamp = [scroll] {
-    if (engine::ScrollRect* s = scroll.Get()) {
-      s->SetHorizontalNormalizedPosition(std::clamp(s->HorizontalNormalizedPosition(), 0.0f, 1.0f));
-      s->SetVerticalNormalizedPosition(std::clamp(s->VerticalNormalizedPosition(), 0.0f, 1.0f));
-    }
-  };
-  if (contentPanel->GetGameObject()->ActiveInHierarchy() && !_immediately) {
-    engine::KillTweens(contentPanel, false);
-    engine::DoLocalMove(contentPanel, target, duration).OnUpdate(clamp);
-  } else {
-    contentPanel->SetLocalPosition(target);
-    clamp();
-  }
+  Helpers::MoveScrollContent(contentPanel, scrollRect, target, _immediately, duration);
 }

@@ -82,7 +82,11 @@ void Helpers::BringChildIntoView(engine::RectTransform* child, engine::RectTrans
   engine::Canvas::ForceUpdateCanvases();
   const engine::Vector3 v = viewport->LocalPosition();
   const engine::Vector3 c = child->LocalPosition();
-  const engine::Vector3 target{-(v.x + c.x), -(v.y + c.y), 0.0f};
+  MoveScrollContent(contentPanel, scrollRect, {-(v.x + c.x), -(v.y + c.y), 0.0f}, _immediately, duration);
+}
+
+void Helpers::MoveScrollContent(engine::RectTransform* contentPanel, engine::ScrollRect* scrollRect,
+                                engine::Vector3 target, bool _immediately, float duration) {
   engine::Ref<engine::ScrollRect> scroll(scrollRect);
   auto clamp = [scroll] {
     if (engine::ScrollRect* s = scroll.Get()) {

@@ -62,6 +62,10 @@ class Helpers {
   static void BringChildIntoView(engine::RectTransform* child, engine::RectTransform* contentPanel,
                                  engine::RectTransform* viewport, engine::ScrollRect* scrollRect, bool _immediately,
                                  float duration);
+  // The move both scroll-into-view helpers share: `contentPanel` to `target` (local position),
+  // animated or at once as above, keeping the scroll positions within 0 to 1.
+  static void MoveScrollContent(engine::RectTransform* contentPanel, engine::ScrollRect* scrollRect,
+                                engine::Vector3 target, bool _immediately, float duration);
 
   static int ToInt(char c) { return static_cast<int>(static_cast<unsigned char>(c)) - 48; }
 

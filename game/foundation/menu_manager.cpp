@@ -158,31 +158,36 @@ void MenuManager::CloseDialog(Dialog<>* instance) {
   }
 }
 
-void MenuManager::OnBackKey() {
-  Menu<>* top = TopMenu();
-  if (dialogs_.empty()) {
-    if (top != nullptr) top->OnBackPressed();
-    return;
-  }
+Dialog<>* MenuManager::LastDialogAboveReference(Menu<>* top, bool& hasReference) const {
   engine::Canvas* reference = nullptr;
   if (top != nullptr) {
     reference = OwnCanvas(top);
-  } else if (Dialog<>* first = dialogs_.front().Get()) {
-    reference = OwnCanvas(first);
+  } else if (!dialogs_.empty()) {
+    if (Dialog<>* first = dialogs_.front().Get()) reference = OwnCanvas(first);
   }
-  if (reference == nullptr) return;
+  hasReference = reference != nullptr;
+  if (!hasReference) return nullptr;
   const int referenceOrder = reference->SortingOrder();
   Dialog<>* target = nullptr;
   for (const auto& entry : dialogs_) {
     Dialog<>* d = entry.Get();
     if (d == nullptr) continue;
     engine::Canvas* c = OwnCanvas(d);
-    if (c == nullptr) continue;
-    if (c->SortingOrder() > referenceOrder) {
-      target = d;
-      top = nullptr;
-    }
+    if (c != nullptr && c->SortingOrder() > referenceOrder) target = d;
   }
+  return target;
+}
+
+void MenuManager::OnBackKey() {
+  Menu<>* top = TopMenu();
+  if (dialogs_.empty()) {
+    if (top != nullptr) top->OnBackPressed();
+    return;
+  }
+  bool hasReference = false;
+  Dialog<>* target = LastDialogAboveReference(top, hasReference);
+  if (!hasReference) return;
+  if (target != nullptr) top = nullptr;
   // The handlers may close screens and so change the lists; the targets were chosen beforehand.
   engine::Ref<Dialog<>> targetRef(target);
   if (top != nullptr) top->OnBackPressed();
@@ -249,25 +254,10 @@ void MenuManager::CloseTopMenu() {
     ActivateStackedMenus();
     return;
   }
-  engine::Canvas* reference = nullptr;
-  if (top != nullptr) {
-    reference = OwnCanvas(top);
-  } else if (Dialog<>* first = dialogs_.front().Get()) {
-    reference = OwnCanvas(first);
-  }
-  if (reference == nullptr) return;
-  const int referenceOrder = reference->SortingOrder();
-  Dialog<>* target = nullptr;
-  for (const auto& entry : dialogs_) {
-    Dialog<>* d = entry.Get();
-    if (d == nullptr) continue;
-    engine::Canvas* c = OwnCanvas(d);
-    if (c == nullptr) continue;
-    if (c->SortingOrder() > referenceOrder) {
-      target = d;
-      top = nullptr;
-    }
-  }
+  bool hasReference = false;
+  Dialog<>* target = LastDialogAboveReference(top, hasReference);
+  if (!hasReference) return;
+  if (target != nullptr) top = nullptr;
   if (target != nullptr) {
     target->GetGameObject()->SetActive(true);
     target->OnDialogBecameVisible();

@@ -89,6 +89,9 @@ class MenuManager : public engine::Component {
   // menus underneath.
   void ActivateStackedMenus();
   Menu<>* TopMenu() const;
+  // The last open dialog whose canvas lies above the reference canvas: the top menu's, else the
+  // first dialog's. `hasReference` is false when there is no such canvas.
+  Dialog<>* LastDialogAboveReference(Menu<>* top, bool& hasReference) const;
 
   std::vector<engine::Ref<Menu<>>> menuStack_;
   std::vector<engine::Ref<Dialog<>>> dialogs_;
