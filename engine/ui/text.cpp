@@ -179,46 +179,59 @@ const Font::Glyph& Font::Face::GetGlyph(char32_t c) {
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
   g.advance = static_cast<float>(advance);
-  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
-  SDL_Surface* s = rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (rendered != nullptr) SDL_FreeSurface(rendered);
-  if (s != nullptr) {
-    // Trim to the covered pixels: the surface is a whole line high with the pen at its left edge.
-    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-    auto alphaAt = [s](int x, int y) { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
-    for (int y = 0; y < s->h; ++y) {
-      for (int x = 0; x < s->w; ++x) {
-        if (alphaAt(x, y) != 0) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-          y0 = std::min(y0, y);
-          y1 = std::max(y1, y);
-        }
-      }
+  const GlyphBitmap bitmap = RasterizeGlyph(f, c);
+  int px = 0, py = 0;
+  if (bitmap.width > 0 && Pack(bitmap.width, bitmap.height, px, py)) {
+    const int w = bitmap.width, h = bitmap.height;
+    Texture2D& page = *pages_.back();
+    auto raw = page.RawData();
+    for (int y = 0; y < h; ++y) {
+      int ty = py + (h - 1 - y);  // texture rows are bottom first
+      for (int x = 0; x < w; ++x) raw[(static_cast<size_t>(ty) * kPageSize + px + x) * 4 + 3] = bitmap.At(x, y);
     }
-    int px = 0, py = 0;
-    if (x1 >= x0 && Pack(x1 - x0 + 1, y1 - y0 + 1, px, py)) {
-      int w = x1 - x0 + 1, h = y1 - y0 + 1;
-      Texture2D& page = *pages_.back();
-      auto raw = page.RawData();
-      for (int y = 0; y < h; ++y) {
-        int ty = py + (h - 1 - y);  // texture rows are bottom first
-        for (int x = 0; x < w; ++x) {
-          raw[(static_cast<size_t>(ty) * kPageSize + px + x) * 4 + 3] = alphaAt(x0 + x, y0 + y);
-        }
-      }
-      page.Apply(false);
-      g.page = static_cast<int>(pages_.size()) - 1;
-      g.uv = {static_cast<float>(px) / kPageSize, static_cast<float>(py) / kPageSize,
-              static_cast<float>(w) / kPageSize, static_cast<float>(h) / kPageSize};
-      g.width = static_cast<float>(w);
-      g.height = static_cast<float>(h);
-      g.left = static_cast<float>(x0);
-      g.top = ascent_ - static_cast<float>(y0);
-    }
-    SDL_FreeSurface(s);
+    page.Apply(false);
+    g.page = static_cast<int>(pages_.size()) - 1;
+    g.uv = {static_cast<float>(px) / kPageSize, static_cast<float>(py) / kPageSize, static_cast<float>(w) / kPageSize,
+            static_cast<float>(h) / kPageSize};
+    g.width = static_cast<float>(w);
+    g.height = static_cast<float>(h);
+    g.left = static_cast<float>(bitmap.left);
+    g.top = ascent_ - static_cast<float>(bitmap.top);
   }
   return glyphs_[c] = g;
+}
+
+GlyphBitmap RasterizeGlyph(void* ttfFont, char32_t c) {
+  GlyphBitmap out;
+  auto* f = static_cast<TTF_Font*>(ttfFont);
+  SDL_Surface* rendered = f != nullptr ? TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255}) : nullptr;
+  SDL_Surface* s = rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (rendered != nullptr) SDL_FreeSurface(rendered);
+  if (s == nullptr) return out;
+  // Trim to the covered pixels: the surface is a whole line high with the pen at its left edge.
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  auto alphaAt = [s](int x, int y) { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
+      if (alphaAt(x, y) != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+  }
+  if (x1 >= x0) {
+    out.width = x1 - x0 + 1;
+    out.height = y1 - y0 + 1;
+    out.left = x0;
+    out.top = y0;
+    out.alpha.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) out.alpha[static_cast<size_t>(y) * out.width + x] = alphaAt(x0 + x, y0 + y);
+  }
+  SDL_FreeSurface(s);
+  return out;
 }
 
 float Font::Face::Kerning(char32_t a, char32_t b) const {

@@ -122,4 +122,16 @@ class Text : public Graphic {
   std::vector<Texture2DPtr> quadPages_;  // atlas page per quad of the last mesh; null = plain white
 };
 
+// One glyph rendered by SDL_ttf and trimmed to its covered pixels: `alpha` holds width x height
+// coverage values, top row first; (left, top) is where the trimmed box starts in the glyph's full
+// line-high box. Empty (width 0) for a glyph that covers nothing or cannot be rendered.
+struct GlyphBitmap {
+  std::vector<uint8_t> alpha;
+  int width = 0, height = 0;
+  int left = 0, top = 0;
+  uint8_t At(int x, int y) const { return alpha[static_cast<size_t>(y) * width + x]; }
+};
+// `ttfFont` is a TTF_Font*; kept opaque so that this header needs no SDL_ttf.
+GlyphBitmap RasterizeGlyph(void* ttfFont, char32_t c);
+
 }  // namespace engine

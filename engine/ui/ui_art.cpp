@@ -173,39 +173,22 @@ SpritePtr UiArt::IconSprite(UiIcon icon, int pixels) {
   TTF_Font* f = font ? TTF_OpenFont(font->Path().c_str(), pixels * 3 / 4) : nullptr;
   if (f == nullptr) return Placeholder();
   std::u32string code = DecodeUtf8(IconText(icon));
-  SDL_Surface* g = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(code[0]), SDL_Color{255, 255, 255, 255});
-  SDL_Surface* s = g != nullptr ? SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (g != nullptr) SDL_FreeSurface(g);
+  const GlyphBitmap glyph = RasterizeGlyph(f, code[0]);
   TTF_CloseFont(f);
-  if (s == nullptr) return Placeholder();
-  // Centre the covered pixels in a square.
-  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-  auto alphaAt = [s](int x, int y) { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
-  for (int y = 0; y < s->h; ++y) {
-    for (int x = 0; x < s->w; ++x) {
-      if (alphaAt(x, y) != 0) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-      }
-    }
-  }
+  if (glyph.width == 0) return Placeholder();
   auto tex = std::make_shared<Texture2D>(pixels, pixels, TextureFormat::RGBA32);
   tex->SetName("ui_icon");
   std::vector<Color32> px(static_cast<size_t>(pixels) * pixels, Color32{255, 255, 255, 0});
-  if (x1 >= x0) {
-    int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    int ox = (pixels - w) / 2, oy = (pixels - h) / 2;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        int tx = ox + x, ty = pixels - 1 - (oy + y);
-        if (tx < 0 || ty < 0 || tx >= pixels || ty >= pixels) continue;
-        px[static_cast<size_t>(ty) * pixels + tx].a = alphaAt(x0 + x, y0 + y);
-      }
+  // Centre the covered pixels in a square.
+  const int w = glyph.width, h = glyph.height;
+  const int ox = (pixels - w) / 2, oy = (pixels - h) / 2;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int tx = ox + x, ty = pixels - 1 - (oy + y);
+      if (tx < 0 || ty < 0 || tx >= pixels || ty >= pixels) continue;
+      px[static_cast<size_t>(ty) * pixels + tx].a = glyph.At(x, y);
     }
   }
-  SDL_FreeSurface(s);
   tex->SetPixels32(px);
   tex->Apply(false);
   return Whole(tex, "ui_icon");
