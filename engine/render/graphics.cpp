@@ -272,15 +272,7 @@ void CheckGlErrors(const char* where) {
 // Target size and GL binding of a render target (nullptr: the active one, or the screen).
 RenderTexture* ResolveTarget(RenderTexture* target, int& w, int& h) {
   RenderTexture* rt = target ? target : RenderTexture::Active().get();
-  if (rt) {
-    w = rt->Width();
-    h = rt->Height();
-  } else if (auto* dev = GraphicsDevice::Current()) {
-    w = dev->PixelWidth();
-    h = dev->PixelHeight();
-  } else {
-    w = h = 0;
-  }
+  TargetPixelSize(rt, w, h);
   if (GraphicsDevice::HasGL()) {
     if (rt) rt->BindAsTarget();
     else glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -12,13 +12,7 @@ namespace engine {
 std::shared_ptr<Texture2D> ReadTarget(const std::shared_ptr<RenderTexture>& target) {
   auto previous = RenderTexture::Active();
   int w = 0, h = 0;
-  if (target) {
-    w = target->Width();
-    h = target->Height();
-  } else if (auto* dev = GraphicsDevice::Current()) {
-    w = dev->PixelWidth();
-    h = dev->PixelHeight();
-  }
+  TargetPixelSize(target.get(), w, h);
   auto tex = std::make_shared<Texture2D>(std::max(w, 1), std::max(h, 1));
   RenderTexture::SetActive(target);
   tex->ReadPixels({0, 0, static_cast<float>(w), static_cast<float>(h)}, 0, 0);

@@ -165,13 +165,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool) {
   int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
   auto active = RenderTexture::Active();
   int tw = 0, th = 0;
-  if (active) {
-    tw = active->Width();
-    th = active->Height();
-  } else if (auto* dev = GraphicsDevice::Current()) {
-    tw = dev->PixelWidth();
-    th = dev->PixelHeight();
-  }
+  TargetPixelSize(active.get(), tw, th);
   // Clip against the source target and this texture.
   int x0 = std::max({sx, 0, sx - destX}), y0 = std::max({sy, 0, sy - destY});
   int x1 = std::min({sx + w, tw, sx + (width_ - destX)}), y1 = std::min({sy + h, th, sy + (height_ - destY)});
@@ -386,6 +380,17 @@ Rect Sprite::UvRect() const {
   if (!texture_ || texture_->Width() <= 0 || texture_->Height() <= 0) return {0, 0, 1, 1};
   float w = static_cast<float>(texture_->Width()), h = static_cast<float>(texture_->Height());
   return {rect_.x / w, rect_.y / h, rect_.width / w, rect_.height / h};
+}
+
+void TargetPixelSize(const RenderTexture* target, int& width, int& height) {
+  width = height = 0;
+  if (target != nullptr) {
+    width = target->Width();
+    height = target->Height();
+  } else if (auto* dev = GraphicsDevice::Current()) {
+    width = dev->PixelWidth();
+    height = dev->PixelHeight();
+  }
 }
 
 }  // namespace engine

@@ -179,4 +179,7 @@ class Sprite {
 
 using SpritePtr = std::shared_ptr<Sprite>;
 
+// Pixel size of `target`, or of the screen when it is null (0 x 0 without a graphics device).
+void TargetPixelSize(const RenderTexture* target, int& width, int& height);
+
 }  // namespace engine
