@@ -12,52 +12,13 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "services/ads/mobile_ads.h"
+#include "tests/services/callback_recorder.h"
 #include "services/sandbox/pump.h"
 #include "services/sandbox/sandbox.h"
 
 namespace services::ads {
 
-class Recorder {
- public:
-  void Note(std::string what) {
-    std::lock_guard lock(mutex_);
-    events_.push_back(std::move(what));
-    threads_.push_back(std::this_thread::get_id());
-  }
-  std::vector<std::string> Events() const {
-    std::lock_guard lock(mutex_);
-    return events_;
-  }
-  std::string Joined() const {
-    std::lock_guard lock(mutex_);
-    std::string s;
-    for (const auto& e : events_) s += (s.empty() ? "" : ",") + e;
-    return s;
-  }
-  // True when every noted callback ran on `thread`.
-  bool AllOn(std::thread::id thread) const {
-    std::lock_guard lock(mutex_);
-    for (auto t : threads_)
-      if (t != thread) return false;
-    return true;
-  }
-  bool NoneOnMainThread() const {
-    std::lock_guard lock(mutex_);
-    for (auto t : threads_)
-      if (t == engine::MainThreadId()) return false;
-    return true;
-  }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    events_.clear();
-    threads_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> events_;
-  std::vector<std::thread::id> threads_;
-};
+using Recorder = services::testing::CallbackRecorder;
 
 class AdsTest : public ::testing::Test {
  protected:

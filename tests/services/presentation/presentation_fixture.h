@@ -32,32 +32,11 @@
 #include "services/sandbox/pump.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
+#include "tests/services/callback_recorder.h"
 
 namespace services::presentation {
 
-class Recorder {
- public:
-  void Note(std::string what) {
-    std::lock_guard lock(mutex_);
-    events_.push_back(std::move(what));
-    threads_.push_back(std::this_thread::get_id());
-  }
-  std::vector<std::string> Events() const {
-    std::lock_guard lock(mutex_);
-    return events_;
-  }
-  bool AllOn(std::thread::id thread) const {
-    std::lock_guard lock(mutex_);
-    for (auto t : threads_)
-      if (t != thread) return false;
-    return true;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> events_;
-  std::vector<std::thread::id> threads_;
-};
+using Recorder = services::testing::CallbackRecorder;
 
 struct ScreenSize {
   int width, height;
