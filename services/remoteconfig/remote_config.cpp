@@ -45,6 +45,7 @@ class FetchError : public std::runtime_error {
 struct ConfigState {
   mutable std::mutex mutex;
   std::map<std::string, std::string> defaults;
+  std::vector<std::string> defaultKeys;  // in the order given
   std::optional<std::map<std::string, std::string>> fetched;  // fetched and not yet activated
   std::map<std::string, std::string> active;
   ConfigInfo info;
@@ -110,13 +111,17 @@ FirebaseRemoteConfig* FirebaseRemoteConfig::DefaultInstance() {
 
 Task<void> FirebaseRemoteConfig::SetDefaultsAsync(const Defaults& defaults) {
   std::map<std::string, std::string> copy;
-  for (const auto& [key, value] : defaults) copy[key] = value.Text();
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : defaults) {
+    if (copy.insert_or_assign(key, value.Text()).second) keys.push_back(key);
+  }
   TaskCompletionSource<void> source;
   // The defaults count at once (a GetValue right after the call sees them); the task ends on the
   // task thread as the real one does.
   {
     std::lock_guard lock(State().mutex);
     State().defaults = std::move(copy);
+    State().defaultKeys = std::move(keys);
   }
   TaskThread().Post([source] { source.SetResult(); });
   return source.GetTask();
@@ -175,12 +180,18 @@ Task<void> FirebaseRemoteConfig::FetchAsync(std::chrono::milliseconds cacheExpir
 
 Task<bool> FirebaseRemoteConfig::ActivateAsync() {
   double delay;
+  std::string error;
   {
     std::lock_guard lock(State().mutex);
     delay = State().script.activateDelay;
+    error = State().script.activateError;
   }
   TaskCompletionSource<bool> source;
-  TaskThread().PostDelayed(delay, [source] {
+  TaskThread().PostDelayed(delay, [source, error] {
+    if (!error.empty()) {
+      source.SetException(std::make_exception_ptr(std::runtime_error(error)));
+      return;
+    }
     bool changed = false;
     {
       std::lock_guard lock(State().mutex);
@@ -206,7 +217,13 @@ Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
       }
       return;
     }
-    ActivateAsync().ContinueWith([source](Task<bool> activate) { source.SetResult(activate.Result()); });
+    ActivateAsync().ContinueWith([source](Task<bool> activate) {
+      if (activate.IsCompletedSuccessfully()) {
+        source.SetResult(activate.Result());
+      } else {
+        source.SetException(activate.Exception());
+      }
+    });
   });
   return source.GetTask();
 }
@@ -235,10 +252,16 @@ ServerScript FirebaseRemoteConfig::GetServerScript() const {
   return State().script;
 }
 
+std::vector<std::string> FirebaseRemoteConfig::DefaultKeys() const {
+  std::lock_guard lock(State().mutex);
+  return State().defaultKeys;
+}
+
 void FirebaseRemoteConfig::Reset() {
   ConfigState& s = State();
   std::lock_guard lock(s.mutex);
   s.defaults.clear();
+  s.defaultKeys.clear();
   s.fetched.reset();
   s.active.clear();
   s.info = ConfigInfo();
@@ -248,11 +271,14 @@ void FirebaseRemoteConfig::Reset() {
 
 void ValidateRemoteConfigSection(const nlohmann::json& section, SandboxIssues& issues) {
   namespace check = sandbox_check;
-  if (!check::Object(section, "", {"fetchOutcome", "fetchDelay", "activateDelay", "throttleSeconds", "values"}, issues)) return;
+  if (!check::Object(section, "", {"fetchOutcome", "fetchDelay", "activateDelay", "throttleSeconds", "activateError", "values"},
+                      issues))
+    return;
   check::OneOf(section, "", "fetchOutcome", {"success", "error", "throttled", "invalid", "pending"}, issues);
   check::Number(section, "", "fetchDelay", 0, 3600, issues);
   check::Number(section, "", "activateDelay", 0, 3600, issues);
   check::Number(section, "", "throttleSeconds", 0, 1e9, issues);
+  check::String(section, "", "activateError", issues);
   auto values = section.find("values");
   if (values == section.end()) return;
   if (!values->is_object()) {
@@ -275,6 +301,7 @@ void ApplyRemoteConfigSection(const nlohmann::json& section) {
     script.fetchDelay = section.value("fetchDelay", script.fetchDelay);
     script.activateDelay = section.value("activateDelay", script.activateDelay);
     script.throttleSeconds = section.value("throttleSeconds", script.throttleSeconds);
+    script.activateError = section.value("activateError", script.activateError);
     if (auto it = section.find("values"); it != section.end() && it->is_object()) {
       for (const auto& [name, v] : it->items()) {
         if (v.is_string()) {

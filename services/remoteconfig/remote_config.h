@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -95,13 +97,16 @@ struct ServerScript {
   double activateDelay = 0.0;
   // How long a throttled fetch stays throttled, from the fetch's time.
   double throttleSeconds = 3600.0;
+  // When set, ActivateAsync ends faulted with this message and activates nothing.
+  std::string activateError;
   // Server values by key, as text.
   std::map<std::string, std::string> values;
 };
 
 class FirebaseRemoteConfig {
  public:
-  using Defaults = std::map<std::string, ConfigDefault>;
+  // Key and value pairs in the order the caller gives them; a key given twice keeps its last value.
+  using Defaults = std::vector<std::pair<std::string, ConfigDefault>>;
 
   static FirebaseRemoteConfig* DefaultInstance();
 
@@ -119,6 +124,8 @@ class FirebaseRemoteConfig {
   // Stand-in controls.
   void SetServerScript(ServerScript script);
   ServerScript GetServerScript() const;
+  // The keys of the last SetDefaultsAsync, in the order they were given.
+  std::vector<std::string> DefaultKeys() const;
   // Forgets defaults, fetched and active values and the fetch record.
   void Reset();
 };
@@ -130,6 +137,7 @@ class FirebaseRemoteConfig {
 //     "fetchDelay": 0.5,             // seconds a fetch takes
 //     "activateDelay": 0.0,
 //     "throttleSeconds": 3600,       // with "throttled": how long from the fetch
+//     "activateError": "",           // a message makes activation fail
 //     "values": { "TimeDelayShowInter": 12.5, "UseInter": false, "nativeFullShowTimer": 2 }
 //   }
 //

@@ -139,6 +139,25 @@ TEST_F(RemoteConfigTest, ValuesComeFromActivatedServerValuesElseDefaults) {
   EXPECT_FALSE(again.Result());  // nothing new fetched
 }
 
+TEST_F(RemoteConfigTest, DefaultsKeepTheirOrderAndAScriptedActivationFailureActivatesNothing) {
+  rc()->SetDefaultsAsync({{"forceAdEnabled", true}, {"UseInter", true}, {"TimeDelayShowInter", 30.0f}, {"UseInter", false}})
+      .Wait();
+  EXPECT_EQ(rc()->DefaultKeys(), (std::vector<std::string>{"forceAdEnabled", "UseInter", "TimeDelayShowInter"}));
+  EXPECT_FALSE(rc()->GetValue("UseInter").BooleanValue()) << "a key given twice keeps its last value";
+
+  Script(R"({"activateError": "activation refused", "values": {"TimeDelayShowInter": 12.5}})");
+  ASSERT_TRUE(Fetch().IsCompletedSuccessfully());
+  Task<bool> activate = rc()->ActivateAsync();
+  activate.Wait();
+  EXPECT_TRUE(activate.IsFaulted());
+  EXPECT_EQ(activate.ErrorMessage(), "activation refused");
+  EXPECT_EQ(rc()->GetValue("TimeDelayShowInter").DoubleValue(), 30.0);
+
+  Task<bool> both = rc()->FetchAndActivateAsync();
+  both.Wait();
+  EXPECT_TRUE(both.IsFaulted()) << "the combined call ends with the activation's failure";
+}
+
 TEST_F(RemoteConfigTest, TextReadingsTable) {
   struct Case {
     const char* text;
