@@ -43,6 +43,9 @@ inline const services::SdkClock::UtcTime kStart = services::SdkClock::UtcTime{} 
 constexpr int64_t kStartTicks = 1798859045LL * 10'000'000LL;
 constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
 
+// A component for running routines on.
+class Owner : public engine::Component {};
+
 class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -12,6 +12,8 @@
 #include "analytics_fixture.h"
 #include "game/analytics/firebase_handle.h"
 #include "game/analytics/firebase_log_handle.h"
+#include "game/analytics/ump.h"
+#include "game/foundation/helpers.h"
 
 namespace analytics_test {
 namespace {
@@ -19,6 +21,7 @@ namespace {
 namespace rc = services::firebase::remoteconfig;
 
 class AnalyticsThreadsTest : public AnalyticsTest {};
+
 
 TEST_F(AnalyticsThreadsTest, TheMainThreadReadsTheRecordWhileRemoteValuesArrive) {
   FirebaseHandle* handle = engine::GameObject::Create("Firebase")->AddComponent<FirebaseHandle>();
@@ -80,6 +83,24 @@ TEST_F(AnalyticsThreadsTest, HelpersOnSeveralThreadsWhileTheStatusAndTheDebugSwi
   FirebaseAnalytics::ClearEvents();
   FirebaseLogHandle::OnAdsCall("inter_home", "OnHomeSetting", "default");
   EXPECT_EQ(EventNames(), std::vector<std::string>{"inter_home_call"}) << "analytics stays up once it is";
+}
+
+TEST_F(AnalyticsThreadsTest, TheGatheringPollsWhileTheConsentLibraryCallsBackOnItsThread) {
+  // No delays: the library's callbacks run on its thread while the main thread steps frames.
+  services::ump::ApplyConsentSection(nlohmann::json{{"updateDelay", 0}, {"formDelay", 0}});
+  Owner* owner = engine::GameObject::Create("flow")->AddComponent<Owner>();
+  UMP* ump = engine::GameObject::Create("UMP")->AddComponent<UMP>();
+  for (int round = 0; round < 20; ++round) {
+    int followUps = 0;
+    engine::Routine gathering = UMP::DOGatherConsent(Helpers::ActionWrapper([&followUps] { ++followUps; }));
+    owner->StartCoroutine(gathering);
+    for (int frame = 0; frame < 100000 && !gathering.Done(); ++frame) Step();
+    ASSERT_TRUE(gathering.Done()) << "round " << round;
+    services::Settle();
+    Step(2);
+    EXPECT_EQ(followUps, 1) << "round " << round;
+    EXPECT_FALSE(ump->HasUnknownError());
+  }
 }
 
 }  // namespace

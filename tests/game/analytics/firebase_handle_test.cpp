@@ -17,7 +17,6 @@ namespace {
 
 namespace rc = services::firebase::remoteconfig;
 
-class Owner : public engine::Component {};
 
 class FirebaseHandleTest : public AnalyticsTest {
  protected:
