@@ -155,7 +155,7 @@ void DecorationSpawnerCore::UpdateParticlesOf(int kind, std::span<const VertexDa
       .pressOffset = info.pressOffset * m_Scale,
       .size = info.scale * m_Scale,
   };
-  ScheduleBatched(job, length, kJobBatchSize, m_JobMode, kMinParallelBatchesHeavy);
+  m_Jobs.Run(job, length, kJobBatchSize, kMinParallelBatchesHeavy);
 }
 
 void DecorationSpawnerCore::ReleaseArrays() {

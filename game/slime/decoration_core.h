@@ -29,8 +29,8 @@ class DecorationSpawnerCore {
   std::vector<DecorationInfo>& DecorationInfos() { return m_DecorationInfos; }
   void SetDecorationInfos(std::vector<DecorationInfo> infos) { m_DecorationInfos = std::move(infos); }
 
-  JobMode GetJobMode() const { return m_JobMode; }
-  void SetJobMode(JobMode mode) { m_JobMode = mode; }
+  JobMode GetJobMode() const { return m_Jobs.Mode(); }
+  void SetJobMode(JobMode mode) { m_Jobs.SetMode(mode); }
 
   // Draws new vertices and rotations when the kinds or the decoration count changed, when forced,
   // or when a chosen vertex no longer exists on a slime of `slimeVertexCount` vertices. True when
@@ -71,7 +71,7 @@ class DecorationSpawnerCore {
   std::vector<NativeArray<DecorationData>> m_prefab3D_Datas;
   std::vector<NativeArray<DecorationParticle>> m_ParticleArrays;
   std::vector<int> m_Pool;  // scratch of the vertex choice
-  JobMode m_JobMode = JobMode::Parallel;
+  JobRunner m_Jobs;
 };
 
 }  // namespace Blobmesh

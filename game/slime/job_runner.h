@@ -1,17 +1,38 @@
-// Runs a job record's Execute(int i) over [0, length) in batches of a fixed size, either on oneTBB's
-// worker threads (together with the calling thread) or on the calling thread alone. Either way the
-// call returns only when every element has run, so no job outlives the frame step that started it.
+// Runs a job record's Execute(int i) over [0, length) in batches of a fixed size, either on several
+// threads (the calling one among them) or on the calling thread alone. Either way the call returns
+// only when every element has run, so no job outlives the frame step that started it.
 //
 // Every job of the slime and the decoration spawner writes only the element of its own index, so the
-// two modes give bitwise equal results; the single-threaded mode exists for the comparison test and
-// for the benchmarks' reference.
+// two modes give bitwise equal results; the single-threaded mode exists for the comparison tests and
+// for the benchmarks' references.
+//
+// The threads: oneTBB's workers in normal builds. Under ThreadSanitizer, which oneTBB is not built
+// for (its own headers give false reports), a team of plain std::threads owned by the runner takes
+// their place, so that the sanitizer sees every synchronisation of a run; every job of two batches
+// or more then runs on the team, so that even small sheets exercise the threads. Both back ends hand
+// out the batches the same way (BatchQueue) and allocate nothing once the first parallel run of a
+// runner is over.
 #pragma once
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+#define SQUISH_JOBS_ON_OWN_THREADS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SQUISH_JOBS_ON_OWN_THREADS 1
+#endif
+#endif
+#ifndef SQUISH_JOBS_ON_OWN_THREADS
+#define SQUISH_JOBS_ON_OWN_THREADS 0
+#endif
 
 namespace Blobmesh {
 
@@ -25,6 +46,9 @@ inline constexpr int kJobBatchSize = 100;
 // element) pass a lower threshold.
 inline constexpr int kMinParallelBatches = 48;
 inline constexpr int kMinParallelBatchesHeavy = 2;
+
+// True in builds whose parallel runs go to the runner's own std::threads (ThreadSanitizer builds).
+inline constexpr bool kJobsOnOwnThreads = SQUISH_JOBS_ON_OWN_THREADS != 0;
 
 // A job may offer ExecuteRange(begin, end): the same results as Execute(i) for each i in turn,
 // computed several elements at a time.
@@ -55,23 +79,122 @@ struct ChainedJob {
   }
 };
 
-template <class Job>
-void ScheduleBatched(const Job& job, int length, int batchSize, JobMode mode,
-                     int minParallelBatches = kMinParallelBatches) {
-  if (length <= 0) return;
-  if (batchSize < 1) batchSize = 1;
-  const int batches = (length - 1) / batchSize + 1;
-  if (mode == JobMode::SingleThreaded || batches < minParallelBatches) {
-    for (int b = 0; b < batches; ++b) RunBatch(job, b, length, batchSize);
-    return;
+// The batches of one parallel run, handed out a chunk of consecutive batches at a time to whichever
+// thread asks next, until none is left. It lives on the stack of the thread that started the run,
+// which waits for every thread that took part before it returns.
+class BatchQueue {
+ public:
+  // Each thread takes about this many chunks of a run: enough to even out threads that start late
+  // or run slower, few enough that the shared counter is seldom touched.
+  static constexpr int kChunksPerThread = 8;
+
+  template <class Job>
+  BatchQueue(const Job& job, int length, int batchSize, int threads)
+      : job_(&job),
+        run_(&RunBatches<Job>),
+        length_(length),
+        batchSize_(batchSize),
+        batches_((length - 1) / batchSize + 1),
+        chunk_(std::max(1, batches_ / (kChunksPerThread * std::max(1, threads)))) {}
+  // The queue keeps a pointer to the job, which must outlive it.
+  template <class Job>
+  BatchQueue(const Job&& job, int length, int batchSize, int threads) = delete;
+  BatchQueue(const BatchQueue&) = delete;
+  BatchQueue& operator=(const BatchQueue&) = delete;
+
+  int Chunks() const { return (batches_ - 1) / chunk_ + 1; }
+
+  // Runs chunks until every batch has been taken. A job that throws ends the program: a half-run
+  // frame step has no sound state to go back to.
+  void Drain() noexcept {
+    for (;;) {
+      const int first = next_.fetch_add(chunk_, std::memory_order_relaxed);
+      if (first >= batches_) return;
+      run_(job_, first, std::min(batches_, first + chunk_), length_, batchSize_);
+    }
   }
-  // One index per batch: a batch is never split, and TBB hands whole runs of batches to its workers.
-  tbb::parallel_for(
-      tbb::blocked_range<int>(0, batches, 1),
-      [&job, length, batchSize](const tbb::blocked_range<int>& r) {
-        for (int b = r.begin(); b != r.end(); ++b) RunBatch(job, b, length, batchSize);
-      },
-      tbb::auto_partitioner());
-}
+
+ private:
+  template <class Job>
+  static void RunBatches(const void* job, int first, int end, int length, int batchSize) {
+    for (int b = first; b < end; ++b) RunBatch(*static_cast<const Job*>(job), b, length, batchSize);
+  }
+
+  const void* job_;
+  void (*run_)(const void* job, int first, int end, int length, int batchSize);
+  int length_;
+  int batchSize_;
+  int batches_;
+  int chunk_;
+  // On a cache line of its own: every thread writes it, the fields above are only read.
+  alignas(64) std::atomic<int> next_{0};
+};
+
+// The std::thread back end: helper threads that sleep between runs and drain the queue of each run
+// beside the thread that started it. Mutex and condition variables carry every hand-off, so what a
+// helper wrote is visible to the starting thread when Run returns. One run at a time.
+class ThreadTeam {
+ public:
+  explicit ThreadTeam(int helpers);
+  ThreadTeam(const ThreadTeam&) = delete;
+  ThreadTeam& operator=(const ThreadTeam&) = delete;
+  ~ThreadTeam();
+
+  int Helpers() const { return static_cast<int>(threads_.size()); }
+  // Drains `queue` on the calling thread and on up to `helpers` of the team; returns when every
+  // thread that took part is done.
+  void Run(BatchQueue& queue, int helpers);
+
+ private:
+  void Loop();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  BatchQueue* queue_ = nullptr;  // the open run, or null
+  uint64_t run_ = 0;             // counts runs, so a helper joins each at most once
+  int openSeats_ = 0;            // helpers the open run still takes
+  int busy_ = 0;                 // helpers draining
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+class JobRunner {
+ public:
+  JobRunner();
+  JobRunner(const JobRunner&) = delete;
+  JobRunner& operator=(const JobRunner&) = delete;
+  ~JobRunner();
+
+  JobMode Mode() const { return mode_; }
+  void SetMode(JobMode mode) { mode_ = mode; }
+
+  // Runs `job` over [0, length) in batches of `batchSize` and waits for it. Jobs of fewer than
+  // `minParallelBatches` batches run on the calling thread.
+  template <class Job>
+  void Run(const Job& job, int length, int batchSize = kJobBatchSize, int minParallelBatches = kMinParallelBatches) {
+    if (length <= 0) return;
+    if (batchSize < 1) batchSize = 1;
+    const int batches = (length - 1) / batchSize + 1;
+    if (kJobsOnOwnThreads) minParallelBatches = std::min(minParallelBatches, 2);
+    if (mode_ == JobMode::SingleThreaded || batches < minParallelBatches) {
+      for (int b = 0; b < batches; ++b) RunBatch(job, b, length, batchSize);
+      return;
+    }
+    BatchQueue queue(job, length, batchSize, Threads());
+    RunParallel(queue);
+  }
+
+  // How many threads a parallel run may use, the calling one included.
+  int Threads();
+
+ private:
+  void RunParallel(BatchQueue& queue);
+
+  JobMode mode_ = JobMode::Parallel;
+  int threads_ = 0;        // 0 until the first parallel run
+  bool warmedUp_ = false;  // every worker thread has taken part in a run
+  std::unique_ptr<ThreadTeam> team_;  // the std::thread back end's helpers
+};
 
 }  // namespace Blobmesh

@@ -312,7 +312,7 @@ void SlimeCore::RunDeformationJobs(float deltaTime) {
                                    .planes = positionPlanes,
                                    .rest = {rest, rest + n, rest + 2 * n},
                                    .changed = m_VertexChanged.Data()};
-    ScheduleBatched(deform, n, kJobBatchSize, m_JobMode);
+    m_Jobs.Run(deform, n);
     const LatticeTriangleNormalsJob latticeTriangles{.plain = triangles,
                                                      .positions = positionPlanes,
                                                      .normals = normalPlanes,
@@ -320,7 +320,7 @@ void SlimeCore::RunDeformationJobs(float deltaTime) {
                                                      .vertexChanged = m_VertexChanged.Data(),
                                                      .cellChanged = m_CellChanged.Data(),
                                                      .reuse = m_StepCacheValid};
-    ScheduleBatched(latticeTriangles, triangleCount, kJobBatchSize, m_JobMode);
+    m_Jobs.Run(latticeTriangles, triangleCount);
     const LatticeVertexNormalsJob latticeNormals{.plain = normals,
                                                  .normals = normalPlanes,
                                                  .cellsX = m_xSize,
@@ -328,19 +328,18 @@ void SlimeCore::RunDeformationJobs(float deltaTime) {
                                                  .cellChanged = m_CellChanged.Data(),
                                                  .normalCache = {cache, cache + n, cache + 2 * n},
                                                  .reuse = m_StepCacheValid};
-    ScheduleBatched(latticeNormals, n, kJobBatchSize, m_JobMode);
+    m_Jobs.Run(latticeNormals, n);
     m_StepCacheValid = true;
     return;
   }
   m_StepCacheValid = false;
   if (!m_Pointers.empty()) {
-    ScheduleBatched(ChainedJob<InputModifyMeshDataJob, ProcessMeshDataJob>{input, process}, n, kJobBatchSize,
-                    m_JobMode);
+    m_Jobs.Run(ChainedJob<InputModifyMeshDataJob, ProcessMeshDataJob>{input, process}, n);
   } else {
-    ScheduleBatched(process, n, kJobBatchSize, m_JobMode);
+    m_Jobs.Run(process, n);
   }
-  ScheduleBatched(triangles, TriangleCount(), kJobBatchSize, m_JobMode);
-  ScheduleBatched(normals, n, kJobBatchSize, m_JobMode);
+  m_Jobs.Run(triangles, TriangleCount());
+  m_Jobs.Run(normals, n);
 }
 
 }  // namespace Blobmesh

@@ -75,8 +75,8 @@ class SlimeCore {
   void SetContinuousSound(SlimeSound* s) { m_ContinuousSound = s; }
 
   // Parallel (default) or on the calling thread; the results are bitwise the same.
-  JobMode GetJobMode() const { return m_JobMode; }
-  void SetJobMode(JobMode mode) { m_JobMode = mode; }
+  JobMode GetJobMode() const { return m_Jobs.Mode(); }
+  void SetJobMode(JobMode mode) { m_Jobs.SetMode(mode); }
   // The faster forms of the jobs on a rebuilt lattice (default), or the plain per-element jobs;
   // the results are bitwise the same. The plain ones are the reference of tests and benchmarks.
   bool LatticeJobs() const { return m_LatticeJobs; }
@@ -162,7 +162,7 @@ class SlimeCore {
   float m_RegenerateSpeed = 0.3f;
   SlimeSound* m_TouchSound = nullptr;
   SlimeSound* m_ContinuousSound = nullptr;
-  JobMode m_JobMode = JobMode::Parallel;
+  JobRunner m_Jobs;
   bool m_LatticeJobs = true;
 
   // Run-time state.

@@ -249,8 +249,9 @@ TEST(DecorationParallelJob, MatchesTheSingleThreadedRunBitwise) {
   for (auto* out : {&a, &b}) {
     const UpdateParticles job{.particles = *out, .vertices = vertices, .decorationData = datas,
                               .normalOffset = 0.2f, .pressOffset = 0.1f, .size = 0.3f};
-    ScheduleBatched(job, static_cast<int>(out->size()), kJobBatchSize,
-                    out == &a ? JobMode::Parallel : JobMode::SingleThreaded, kMinParallelBatchesHeavy);
+    JobRunner runner;
+    runner.SetMode(out == &a ? JobMode::Parallel : JobMode::SingleThreaded);
+    runner.Run(job, static_cast<int>(out->size()), kJobBatchSize, kMinParallelBatchesHeavy);
   }
   EXPECT_TRUE(BitwiseEqual(a, b));
 }
