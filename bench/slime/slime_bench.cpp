@@ -1,38 +1,25 @@
 // The slime's frame step and the decoration update, each beside references measured in the same
 // run: the same four passes on one thread, the plain per-element jobs, and a plain copy of the
-// bytes the step touches.
+// bytes the step touches, on one thread and on all of the job runner's threads.
 // Items per second are vertices (particles for the decoration update). The "allocs_per_frame"
-// counter counts global operator new calls per frame after the first frame.
-#include <atomic>
+// counter counts every allocation of the process (allocation_count.h) from the second frame on;
+// run one benchmark alone (--benchmark_filter) to see the second frame of a fresh process, when
+// oneTBB's workers have only just started.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/slime/allocation_count.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "game/slime/decoration_core.h"
+#include "game/slime/job_runner.h"
 #include "game/slime/slime_core.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Kept out of line: inlined into callers, GCC would pair the malloc and free it sees with the
-// operators' names and warn about a mismatch that is not there.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -75,7 +62,23 @@ struct StepOptions {
   bool wholeSheetMoves = false;
 };
 
+// Allocations and frames from the second frame on, summed over every run of one benchmark (and
+// sheet size), so that the figure includes the benchmark's first run: in a fresh process, the
+// frames right after oneTBB's workers started.
+struct AllocationTally {
+  long long allocations = 0;
+  long long frames = 0;
+  double PerFrame() const { return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0; }
+};
+
+AllocationTally& TallyOf(int kind, int64_t sheet) {
+  static std::map<std::pair<int, int64_t>, AllocationTally> tallies;
+  return tallies[{kind, sheet}];
+}
+
 void RunStep(benchmark::State& state, JobMode mode, StepOptions options = {}) {
+  AllocationTally& tally =
+      TallyOf(static_cast<int>(mode) + 2 * options.latticeJobs + 4 * options.wholeSheetMoves, state.range(0));
   SlimeCore slime;
   slime.SetJobMode(mode);
   slime.SetLatticeJobs(options.latticeJobs);
@@ -85,16 +88,17 @@ void RunStep(benchmark::State& state, JobMode mode, StepOptions options = {}) {
   int frame = 0;
   Drag(slime, frame++);
   slime.Step(1.0f / 60.0f, {});  // the first frame may allocate
-  const long long before = g_allocations.load();
+  const long long before = bench::AllocationCount();
   for (auto _ : state) {
     Drag(slime, frame++);
     slime.Step(1.0f / 60.0f, {});
     benchmark::ClobberMemory();
   }
-  const long long allocations = g_allocations.load() - before;
+  tally.allocations += bench::AllocationCount() - before;
+  tally.frames += state.iterations();
   state.SetItemsProcessed(state.iterations() * slime.VertexCount());
   state.counters["vertices"] = slime.VertexCount();
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = tally.PerFrame();
 }
 
 void BM_SlimeStep(benchmark::State& state) { RunStep(state, JobMode::Parallel); }
@@ -117,23 +121,49 @@ void BM_SlimeStepWholeSheetMovingPlainJobsSingleThreaded(benchmark::State& state
   RunStep(state, JobMode::SingleThreaded, {.latticeJobs = false, .wholeSheetMoves = true});
 }
 
-// The unique bytes of the arrays the step reads or writes, copied once per frame.
-void BM_PlainCopyOfStepBytes(benchmark::State& state) {
+// The unique bytes of the arrays the step reads or writes.
+size_t StepBytes(const SlimeCore& slime) {
+  const size_t n = static_cast<size_t>(slime.VertexCount());
+  return n * (sizeof(Blobmesh::VertexData) + 3 * sizeof(engine::Vector3) + 2 * sizeof(float) + 6 * sizeof(int)) +
+         slime.Triangles().size_bytes() + slime.TriangleNormals().size_bytes();
+}
+
+// Copies blocks of 64 KiB, one per element.
+struct CopyJob {
+  static constexpr size_t kBlock = 64 * 1024;
+  const unsigned char* from;
+  unsigned char* to;
+  size_t bytes;
+  int Blocks() const { return static_cast<int>((bytes + kBlock - 1) / kBlock); }
+  void Execute(int i) const {
+    const size_t begin = static_cast<size_t>(i) * kBlock;
+    std::memcpy(to + begin, from + begin, std::min(kBlock, bytes - begin));
+  }
+};
+
+// Those bytes copied once per frame, on the calling thread alone or on all of the job runner's
+// threads (the limit that memory bandwidth sets for the step).
+void RunCopy(benchmark::State& state, JobMode mode) {
   SlimeCore slime;
   Build(slime, static_cast<int>(state.range(0)));
-  const size_t n = static_cast<size_t>(slime.VertexCount());
-  const size_t bytes = n * (sizeof(Blobmesh::VertexData) + 3 * sizeof(engine::Vector3) + 2 * sizeof(float) + 6 * sizeof(int)) +
-                       slime.Triangles().size_bytes() + slime.TriangleNormals().size_bytes();
+  const size_t bytes = StepBytes(slime);
   std::vector<unsigned char> from(bytes, 1);
   std::vector<unsigned char> to(bytes, 0);
+  const CopyJob copy{from.data(), to.data(), bytes};
+  Blobmesh::JobRunner runner;
+  runner.SetMode(mode);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
+    runner.Run(copy, copy.Blocks(), 1, 2);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<long long>(n));
+  state.SetItemsProcessed(state.iterations() * slime.VertexCount());
   state.SetBytesProcessed(state.iterations() * static_cast<long long>(bytes));
-  state.counters["vertices"] = static_cast<double>(n);
+  state.counters["vertices"] = slime.VertexCount();
+  state.counters["threads"] = mode == JobMode::Parallel ? runner.Threads() : 1;
 }
+
+void BM_PlainCopyOfStepBytes(benchmark::State& state) { RunCopy(state, JobMode::SingleThreaded); }
+void BM_PlainCopyOfStepBytesAllThreads(benchmark::State& state) { RunCopy(state, JobMode::Parallel); }
 
 void SheetArgs(benchmark::internal::Benchmark* b) {
   for (int i = 0; i < 4; ++i) b->Arg(i);
@@ -149,9 +179,11 @@ BENCHMARK(BM_SlimeStepWholeSheetMovingPlainJobs)->Apply(SheetArgs);
 BENCHMARK(BM_SlimeStepWholeSheetMovingSingleThreaded)->Apply(SheetArgs);
 BENCHMARK(BM_SlimeStepWholeSheetMovingPlainJobsSingleThreaded)->Apply(SheetArgs);
 BENCHMARK(BM_PlainCopyOfStepBytes)->Apply(SheetArgs);
+BENCHMARK(BM_PlainCopyOfStepBytesAllThreads)->Apply(SheetArgs);
 
 // 1,172 decorations (fill 0.5) on the default sheet with a finger pressing it.
 void RunDecorations(benchmark::State& state, JobMode mode) {
+  AllocationTally& tally = TallyOf(100 + static_cast<int>(mode), 0);
   SlimeCore slime;
   Build(slime, 0);
   slime.OnPointerDown(0, {0, 0});
@@ -168,17 +200,18 @@ void RunDecorations(benchmark::State& state, JobMode mode) {
   spawner.RebuildIfNeeded(false, slime.VertexCount());
   spawner.PrepareParticleArray(0);
   spawner.UpdateParticlesOf(0, slime.Vertices());
-  const long long before = g_allocations.load();
+  const long long before = bench::AllocationCount();
   for (auto _ : state) {
     spawner.RebuildIfNeeded(false, slime.VertexCount());
     spawner.PrepareParticleArray(0);
     spawner.UpdateParticlesOf(0, slime.Vertices());
     benchmark::ClobberMemory();
   }
-  const long long allocations = g_allocations.load() - before;
+  tally.allocations += bench::AllocationCount() - before;
+  tally.frames += state.iterations();
   state.SetItemsProcessed(state.iterations() * spawner.MaxParticles(0));
   state.counters["particles"] = spawner.MaxParticles(0);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = tally.PerFrame();
 }
 
 void BM_DecorationUpdate(benchmark::State& state) { RunDecorations(state, JobMode::Parallel); }
