@@ -1,0 +1,30 @@
+// The advertising's authored objects: the loading overlay's layout and the ad-wait screen.
+//
+// The overlay is a canvas above every screen (sorting order kLoadingSortingOrder): a full-screen
+// dim that takes every press, a rounded cream panel with the loading picture, the message and a
+// progress bar, and the "Ad break" ribbon over the panel's top edge.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "game/ads/ads_loading.h"
+#include "game/ads/ui_wait_screen.h"
+
+namespace content::ads {
+
+inline constexpr int kLoadingSortingOrder = 900;
+
+// The loading pictures (sprite resources under assets/, shown one per show in turn).
+const std::vector<std::string>& LoadingPictures();
+// The messages shown in turn when a show brings none.
+const std::vector<std::string>& LoadingMessages();
+
+// The overlay: a root canvas object with `AdsLoading` and every field set (hidden until a show).
+const engine::Template& AdsLoadingTemplate();
+
+// The ad-wait screen's object (kept across scene loads), under `parent` or as a root.
+UIWaitScreen* CreateWaitScreen(engine::Transform* parent = nullptr);
+
+}  // namespace content::ads

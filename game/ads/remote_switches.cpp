@@ -1,0 +1,3 @@
+#include "game/ads/remote_switches.h"
+
+RemoteSwitches ReadRemoteSwitches() { return RemoteSwitches{}; }
