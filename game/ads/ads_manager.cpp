@@ -435,16 +435,27 @@ void AdsManager::UseHideApp(bool hideApp) {
 }
 
 void AdsManager::ExecuteInterstitialCallback(bool result) {
-  if (!OnMainThread([this, result] { ExecuteInterstitialCallback(result); })) return;
+  // From the SDK's thread the whole delivery moves to the list; its entry then delivers in place,
+  // so the result keeps its position among what that thread posted.
+  if (!engine::IsMainThread()) {
+    CallEventInMainThread([this, result] { ExecuteInterstitial(result, true); });
+    return;
+  }
+  ExecuteInterstitial(result, false);
+}
+
+void AdsManager::ExecuteInterstitial(bool result, bool inList) {
   if (result && !_OnInterShowComplete.Empty()) {
     // The hook decides when the game hears of it (after a native follow-up, say); the continuation
     // delivers to whatever callback is stored by then.
-    CallEventInMainThread([this, result] {
-      SimpleCallback continuation = [result] { DeliverInterstitial(result); };
-      _OnInterShowComplete.Invoke(continuation);
-    });
+    RunOrPost(
+        [this, result] {
+          SimpleCallback continuation = [result] { DeliverInterstitial(result); };
+          _OnInterShowComplete.Invoke(continuation);
+        },
+        inList);
   } else if (Run().interstitalCallback) {
-    CallEventInMainThread([result] { DeliverInterstitial(result); });
+    RunOrPost([result] { DeliverInterstitial(result); }, inList);
   }
 }
 
@@ -457,19 +468,36 @@ void AdsManager::DeliverInterstitial(bool result) {
 }
 
 void AdsManager::ExecuteRewardVideoCallback(bool result) {
-  if (!OnMainThread([this, result] { ExecuteRewardVideoCallback(result); })) return;
+  if (!engine::IsMainThread()) {
+    CallEventInMainThread([this, result] { ExecuteReward(result, true); });
+    return;
+  }
+  ExecuteReward(result, false);
+}
+
+void AdsManager::ExecuteReward(bool result, bool inList) {
   RunState& run = Run();
   if (!run.rewardedVideoCallback || !run.waitingForRewardVideoCallback) return;  // one result per request
   if (result && !_OnRewardShowComplete.Empty()) {
-    CallEventInMainThread([this, result] {
-      SimpleCallback continuation = [result] { DeliverReward(result); };
-      _OnRewardShowComplete.Invoke(continuation);
-    });
+    RunOrPost(
+        [this, result] {
+          SimpleCallback continuation = [result] { DeliverReward(result); };
+          _OnRewardShowComplete.Invoke(continuation);
+        },
+        inList);
   } else {
-    CallEventInMainThread([result] { DeliverReward(result); });
+    RunOrPost([result] { DeliverReward(result); }, inList);
   }
   run.waitingForRewardVideoCallback = false;
   if (Logs()) engine::Log::Info(std::string("[AdsManager]: Reward received: ") + TrueFalse(result));
+}
+
+void AdsManager::RunOrPost(SimpleCallback event, bool now) {
+  if (now) {
+    event();
+  } else {
+    CallEventInMainThread(std::move(event));
+  }
 }
 
 void AdsManager::DeliverReward(bool result) {

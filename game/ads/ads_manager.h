@@ -254,6 +254,11 @@ class AdsManager : public engine::Component {
   bool Logs() const;
   // Runs `work` now on the main thread, else posts it to the main-thread list. True when it ran.
   bool OnMainThread(SimpleCallback work);
+  // The deliveries; `inList`: already running as an entry of the main-thread list (a hand-over
+  // from another thread), so the result event runs in place instead of joining the list's end.
+  void ExecuteInterstitial(bool result, bool inList);
+  void ExecuteReward(bool result, bool inList);
+  void RunOrPost(SimpleCallback event, bool now);
   // Hands a result to the stored callback of its kind (as stored at this moment).
   static void DeliverInterstitial(bool result);
   static void DeliverReward(bool result);

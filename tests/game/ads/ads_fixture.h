@@ -22,6 +22,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/ads_manager.h"
 #include "recording_ad_provider.h"
+#include "services/ads/mobile_ads.h"
 #include "services/consent/consent.h"
 
 namespace ads_test {
@@ -38,6 +39,7 @@ class AdsTest : public ::testing::Test {
     dir_ = pattern;
     engine::DataPath::SetPersistent(dir_);
     services::ump::ConsentLibrary::ResetForTests();
+    services::ads::AdsTesting::Reset();
     engine::Screen::Reset();
     engine::Screen::SetSize(540, 960);
     engine::InputState::Current().Reset();
@@ -59,6 +61,7 @@ class AdsTest : public ::testing::Test {
     engine::Screen::Reset();
     engine::InputState::Current().Reset();
     services::ump::ConsentLibrary::ResetForTests();
+    services::ads::AdsTesting::Reset();
     engine::DataPath::SetPersistent({});
     std::error_code ec;
     fs::remove_all(dir_, ec);
