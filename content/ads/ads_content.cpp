@@ -89,9 +89,21 @@ const engine::Template& AdsLoadingTemplate() {
   return tmpl;
 }
 
-UIWaitScreen* CreateWaitScreen(engine::Transform* parent) {
-  engine::GameObject* go = engine::GameObject::Create("UIWaitScreen", parent);
+UIWaitScreen* CreateWaitScreen() {
+  engine::GameObject* go = engine::GameObject::Create("UIWaitScreen");
   return go->AddComponent<UIWaitScreen>();
+}
+
+AdsManager* CreateAdsManager(std::shared_ptr<AdsSetting> settings) {
+  AdsManager* facade = nullptr;
+  {
+    // The settings are in place before the facade's creation hook looks for them.
+    engine::Engine::DeferActivation defer;
+    engine::GameObject* go = engine::GameObject::Create("AdsManager");
+    facade = go->AddComponent<AdsManager>();
+    facade->SetAdsSetting(std::move(settings));
+  }
+  return facade;
 }
 
 }  // namespace content::ads

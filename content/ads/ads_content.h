@@ -10,6 +10,7 @@
 
 #include "engine/core/core.h"
 #include "game/ads/ads_loading.h"
+#include "game/ads/ads_manager.h"
 #include "game/ads/ui_wait_screen.h"
 
 namespace content::ads {
@@ -24,7 +25,11 @@ const std::vector<std::string>& LoadingMessages();
 // The overlay: a root canvas object with `AdsLoading` and every field set (hidden until a show).
 const engine::Template& AdsLoadingTemplate();
 
-// The ad-wait screen's object (kept across scene loads), under `parent` or as a root.
-UIWaitScreen* CreateWaitScreen(engine::Transform* parent = nullptr);
+// The ad-wait screen's object (kept across scene loads), a root object.
+UIWaitScreen* CreateWaitScreen();
+
+// The ads facade's object (kept across scene loads), a root object. Without `settings` the facade
+// reads the configuration file when it is created.
+AdsManager* CreateAdsManager(std::shared_ptr<AdsSetting> settings = nullptr);
 
 }  // namespace content::ads

@@ -19,6 +19,7 @@
 #include "engine/resources/resources.h"
 #include "engine/storage/data_path.h"
 #include "engine/tween/engine_tweens.h"
+#include "content/ads/ads_content.h"
 #include "engine/ui/ui.h"
 #include "game/ads/ads_manager.h"
 #include "recording_ad_provider.h"
@@ -77,17 +78,8 @@ class AdsTest : public ::testing::Test {
                          std::shared_ptr<AdsSetting> settings = std::make_shared<AdsSetting>()) {
     provider_ = provider;
     if (provider) AdsManager::SetAdvertisingModules({provider});
-    AdsManager* facade = nullptr;
-    {
-      engine::Engine::DeferActivation defer;
-      engine::GameObject* go = engine::GameObject::Create("AdsManager");
-      facade = go->AddComponent<AdsManager>();
-      facade->SetAdsSetting(std::move(settings));
-    }
-    return facade;
+    return content::ads::CreateAdsManager(std::move(settings));
   }
-
-  static bool Logged(std::string_view text) { return engine::Log::Contains(text); }
 
   fs::path dir_;
   std::unique_ptr<engine::Engine> engine_;

@@ -96,6 +96,39 @@ TEST_F(AdsThreadsTest, SdkThreadReactionsChangeNothingUntilTheMainThreadRunsThem
   EXPECT_EQ(engine::AudioListener::Volume(), 1.0f);
 }
 
+TEST_F(AdsThreadsTest, TheGameKeepsPlayingWhileTheSdkThreadReportsAndNothingIsLost) {
+  AdsManager* ads = Facade();
+  ads->Inititalize();
+  int delivered = 0;
+  ads->ShowInterstitial([&](bool shown) { delivered += shown ? 1 : 0; }, "OnRefreshInGame");
+  constexpr int kReports = 300;
+  std::atomic<bool> done{false};
+  std::thread sdk([ads, &done] {
+    for (int i = 0; i < kReports; ++i) {
+      ads->MuteGameSound();
+      ads->ResetInterstitialDelayTime();
+      ads->AddStepLoadSplash();
+      ads->ExecuteInterstitialCallback(true);
+      ads->OpenGameSound();
+    }
+    done.store(true);
+  });
+  // The main thread reads what the reports change, frame after frame, while they arrive.
+  int frames = 0;
+  while (!done.load()) {
+    Step();
+    ads->CheckInterstitialTime();
+    EXPECT_LE(ads->StepLoadSplash(), kReports);
+    ++frames;
+  }
+  sdk.join();
+  Step();
+  EXPECT_EQ(ads->StepLoadSplash(), kReports);
+  EXPECT_EQ(delivered, kReports);
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_GT(frames, 0);
+}
+
 TEST_F(AdsThreadsTest, TheOverlayAndTheWaitScreenCalledFromAnotherThreadActOnTheMainThread) {
   engine::Resources::SetRoot(std::getenv("SQUISH_ASSETS"));
   AdsLoading* overlay = engine::Instantiate<AdsLoading>(content::ads::AdsLoadingTemplate(), nullptr);
