@@ -118,6 +118,67 @@ TEST_F(AdsManagerTest, WithoutAnAnalyticsHandlerTheMasterSwitchIsOnAndEveryOther
   EXPECT_TRUE(provider_->hideApp);
 }
 
+TEST_F(AdsManagerTest, TwoInterstitialRequestsBeforeTheFirstResultBothAnswerTheSecondCallback) {
+  AdsManager* ads = Facade();
+  int first = 0, second = 0;
+  ads->ShowInterstitial([&](bool) { ++first; }, "OnFreenzeInGame");
+  ads->ShowInterstitial([&](bool) { ++second; }, "OnRefreshInGame");
+  Step();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 2);
+}
+
+TEST_F(AdsManagerTest, AShownInterstitialReachesTheGameOnlyThroughTheHookAndAFalseResultNeverPassesIt) {
+  AdsManager* ads = Facade();
+  ads->Inititalize();
+  std::vector<bool> results;
+  ads->ShowInterstitial([&](bool shown) { results.push_back(shown); }, "OnHomeSetting");
+  Step();
+  ASSERT_EQ(results, (std::vector<bool>{false}));
+  results.clear();
+
+  SimpleCallback held;
+  int hookRuns = 0;
+  ads->_OnInterShowComplete.Add([&](SimpleCallback continuation) {
+    ++hookRuns;
+    held = std::move(continuation);
+  });
+  ads->ExecuteInterstitialCallback(true);  // the provider: the interstitial closed
+  Step();
+  EXPECT_EQ(hookRuns, 1);
+  EXPECT_TRUE(results.empty()) << "the hook holds the result back";
+  // A newer request replaces the callback: the continuation delivers to the one stored when it runs.
+  std::vector<bool> newer;
+  ads->ShowInterstitial([&](bool shown) { newer.push_back(shown); }, "OnRefreshInGame");
+  Step();
+  ASSERT_EQ(newer, (std::vector<bool>{false}));
+  held();
+  EXPECT_EQ(newer, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(results.empty());
+
+  ads->ExecuteInterstitialCallback(false);
+  Step();
+  EXPECT_EQ(hookRuns, 1) << "false goes straight to the game";
+  EXPECT_EQ(newer, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(AdsManagerTest, TheSplashCompleteEventRunsItsHandlerFromTheListAndIsHarmlessWithoutOne) {
+  AdsManager* ads = Facade();
+  ads->_SplashAdsShowCompleteCallBack();
+  Step();  // no handler: nothing happens
+  int runs = 0;
+  ads->_OnSlashADsShowComplete.Add([&] { ++runs; });
+  ads->_SplashAdsShowCompleteCallBack();
+  EXPECT_EQ(runs, 0);
+  Step();
+  EXPECT_EQ(runs, 1);
+  int natives = 0;
+  ads->RequestNativeSplashCallBack();
+  ads->_OnRequestNativeSplashAds.Add([&] { ++natives; });
+  ads->RequestNativeSplashCallBack();
+  EXPECT_EQ(natives, 1) << "at once, not through the list";
+}
+
 TEST_F(AdsManagerTest, AnEntryPostedFromInsideTheListRunsInTheSameFrameInPostingOrder) {
   AdsManager* ads = Facade();
   std::vector<std::string> ran;
