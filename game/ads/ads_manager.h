@@ -91,7 +91,7 @@ class AdsManager : public engine::Component {
   // The providers a run starts with.
   static ProviderList DefaultAdvertisingModules();
 
-  // --- remote switches (live; the values in brackets apply without an analytics handler) --------
+  // --- remote switches (live, main thread; in brackets the value without an analytics handler) ---
 
   bool isForcedAdEnabled() const;       // forceAdEnabled (true): the master switch
   float InterstitialShowingDelay() const;  // TimeDelayShowInter (30); not a finite number: 30

@@ -1,7 +1,7 @@
 // The remote switches as the advertising reads them: live from the analytics handler's switch
-// record at every call. Without a live analytics handler the master switch counts as on, every
-// other switch as off and the interstitial delay as 30 s, so every ad kind but the master-gated
-// forwarding is refused.
+// record (FirebaseHandle) at every call, on the main thread, where that record lives. Without a
+// live analytics handler the master switch counts as on, every other switch as off and the
+// interstitial delay as 30 s.
 #pragma once
 
 struct RemoteSwitches {

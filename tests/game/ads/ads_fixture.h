@@ -22,6 +22,7 @@
 #include "content/ads/ads_content.h"
 #include "engine/ui/ui.h"
 #include "game/ads/ads_manager.h"
+#include "game/analytics/firebase_handle.h"
 #include "recording_ad_provider.h"
 #include "services/ads/mobile_ads.h"
 #include "services/consent/consent.h"
@@ -79,6 +80,12 @@ class AdsTest : public ::testing::Test {
     provider_ = provider;
     if (provider) AdsManager::SetAdvertisingModules({provider});
     return content::ads::CreateAdsManager(std::move(settings));
+  }
+
+  // The analytics handler's live switch record (every switch on at first), made on first use.
+  FirebaseRemoteData& Switches() {
+    if (FirebaseHandle::Instance() == nullptr) engine::GameObject::Create("Firebase")->AddComponent<FirebaseHandle>();
+    return FirebaseHandle::Instance()->RemoteData();
   }
 
   fs::path dir_;

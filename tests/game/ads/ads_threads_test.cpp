@@ -102,8 +102,10 @@ TEST_F(AdsThreadsTest, TheGameKeepsPlayingWhileTheSdkThreadReportsAndNothingIsLo
   int delivered = 0;
   ads->ShowInterstitial([&](bool shown) { delivered += shown ? 1 : 0; }, "OnRefreshInGame");
   constexpr int kReports = 300;
+  std::atomic<bool> go{false};
   std::atomic<bool> done{false};
-  std::thread sdk([ads, &done] {
+  std::thread sdk([ads, &go, &done] {
+    while (!go.load()) std::this_thread::yield();
     for (int i = 0; i < kReports; ++i) {
       ads->MuteGameSound();
       ads->ResetInterstitialDelayTime();
@@ -114,19 +116,17 @@ TEST_F(AdsThreadsTest, TheGameKeepsPlayingWhileTheSdkThreadReportsAndNothingIsLo
     done.store(true);
   });
   // The main thread reads what the reports change, frame after frame, while they arrive.
-  int frames = 0;
-  while (!done.load()) {
+  go.store(true);
+  do {
     Step();
     ads->CheckInterstitialTime();
     EXPECT_LE(ads->StepLoadSplash(), kReports);
-    ++frames;
-  }
+  } while (!done.load());
   sdk.join();
   Step();
   EXPECT_EQ(ads->StepLoadSplash(), kReports);
   EXPECT_EQ(delivered, kReports);
   EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-  EXPECT_GT(frames, 0);
 }
 
 TEST_F(AdsThreadsTest, TheOverlayAndTheWaitScreenCalledFromAnotherThreadActOnTheMainThread) {
