@@ -314,11 +314,23 @@ TEST_F(GatesTest, ARewardedRequestGetsOneTrueWhenEarnedFalseWhenItCannotShowAndN
     AdsManager* ads = Open(c.blocker);
     std::vector<bool> got;
     ads->ShowRewardBasedVideo([&](bool reward) { got.push_back(reward); }, AdPlacements::OnChangeDecorationAds);
-    for (bool r : c.reports) ads->ExecuteRewardVideoCallback(r);
+    for (bool r : c.reports) RecordingAdProvider::FinishRewarded(r);
     Step();
     EXPECT_EQ(got, c.expected) << c.name;
   }
   EXPECT_TRUE(engine::Log::Contains("[AdsManager]: Reward received: False", engine::LogLevel::Info));
+}
+
+TEST_F(GatesTest, AProviderThatFinishesAtOnceAnswersTheGameFromTheNextDrain) {
+  Open();
+  provider_->autoFinish = true;
+  std::vector<std::string> got;
+  AdsManager::Instance()->ShowInterstitial([&](bool s) { got.push_back(s ? "closed" : "none"); }, AdPlacements::OnHomeSetting);
+  AdsManager::Instance()->ShowRewardBasedVideo([&](bool r) { got.push_back(r ? "earned" : "none"); },
+                                               AdPlacements::OnChangeSlimeAds);
+  EXPECT_TRUE(got.empty());
+  Step();
+  EXPECT_EQ(got, (std::vector<std::string>{"closed", "earned"}));
 }
 
 TEST_F(GatesTest, AVideoClosedEarlyStaysOwedUntilTheNextRequestReplacesCallbackAndFlag) {

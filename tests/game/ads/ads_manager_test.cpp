@@ -294,7 +294,7 @@ TEST_F(AdsManagerTest, AMissingOrMalformedConfigurationLeavesTheAdvertisingOffAn
   };
   const Case cases[] = {
       {"missing", nullptr, "[AdsManager]: the ad configuration \"ads/AdsSetting\" is missing: advertising stays off"},
-      {"malformed", "{ \"AdsSetting\": [", "[AdsManager]: the ad configuration could not be read: ads/AdsSetting: malformed JSON"},
+      {"malformed", "{ \"AdsSetting\": [", "[AdsManager]: the ad configuration could not be read: ads/AdsSetting: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

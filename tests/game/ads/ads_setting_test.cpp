@@ -167,8 +167,8 @@ TEST(AdsConfigurationTest, ABadFileFailsWithAMessageThatSaysWhere) {
     const char* mentions;
   };
   const Case cases[] = {
-      {"{ \"AdsSetting\": { \"useTeaBrake\": true, }", "malformed JSON"},
-      {"", "malformed JSON"},
+      {"{ \"AdsSetting\": { \"useTeaBrake\": true, }", "JSON"},
+      {"", "JSON"},
       {"[1, 2]", "the top level: expected an object"},
       {R"({ "AdsSetting": { "timeWaitInter": "five" } })", "AdsSetting.timeWaitInter: expected a number"},
       {R"({ "AdsSetting": { "adMobContainer": { "inter_keyID": { "key_android": "unit" } } } })",

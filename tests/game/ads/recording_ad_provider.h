@@ -8,7 +8,9 @@
 //   provider->interstitialLoaded = false;
 //
 // Init and ForceInitAgain mark the provider initialised at once unless `startsAtOnce` is cleared
-// (then MarkInitialized() plays the SDK's late report).
+// (then MarkInitialized() plays the SDK's late report). Results reach the game as a network's do,
+// through the facade: FinishInterstitial / FinishRewarded report them, and `autoFinish` makes every
+// show report at once (an interstitial closed, a reward earned), for tests of the facade's callers.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/ads/ads_manager.h"
 #include "game/ads/advertising_handler.h"
 
 namespace ads_test {
@@ -34,7 +37,13 @@ class RecordingAdProvider : public AdvertisingHandler {
   bool openAdsSplashLoaded = true;
   bool openAdsReady = true;
 
+  bool autoFinish = false;
+
   void MarkInitialized(bool value = true) { isInitialized = value; }
+  // What the provider reports when a shown interstitial closes (true) or fails to show (false),
+  // and when a rewarded video earns its reward (true) or fails to show (false).
+  static void FinishInterstitial(bool displayed) { AdsManager::Instance()->ExecuteInterstitialCallback(displayed); }
+  static void FinishRewarded(bool earned) { AdsManager::Instance()->ExecuteRewardVideoCallback(earned); }
 
   // --- what the facade did ----------------------------------------------------------------------
   // One entry per call: the operation's name, with its argument in brackets where it has one
@@ -73,12 +82,14 @@ class RecordingAdProvider : public AdvertisingHandler {
   void ShowInterstitial(InterstitialCallback callback, std::string placement) override {
     Record("ShowInterstitial", placement);
     lastInterstitialCallback = std::move(callback);
+    if (autoFinish) FinishInterstitial(true);
   }
   bool IsInterstitialLoaded() override { return interstitialLoaded; }
   void RequestRewardedVideo(std::string placement) override { Record("RequestRewardedVideo", placement); }
   void ShowRewardedVideo(RewardedVideoCallback callback, std::string placement) override {
     Record("ShowRewardedVideo", placement);
     lastRewardedCallback = std::move(callback);
+    if (autoFinish) FinishRewarded(true);
   }
   bool IsRewardedVideoLoaded() override { return rewardedLoaded; }
   void DestroyMrectSplash() override { Record("DestroyMrectSplash"); }
