@@ -61,8 +61,8 @@ const engine::Template& AdsLoadingTemplate() {
     // The picture the overlay opens with; each show that asks for one brings the next.
     picture->SetSprite(engine::UiArt::LoadSprite(LoadingPictures().front()));
 
-    engine::Text* message = UiFactory::CreateText("Message", panel->GetTransform(), "", 56, {740, 230}, UiPalette::Ink);
-    message->GetRectTransform()->SetAnchoredPosition({0, -120});
+    engine::Text* message = UiFactory::CreateText("Message", panel->GetTransform(), "", 52, {740, 250}, UiPalette::Ink);
+    message->GetRectTransform()->SetAnchoredPosition({0, -118});
     message->SetLineSpacing(1.1f);
 
     engine::Slider* bar = UiFactory::CreateSlider("Progress", panel->GetTransform(), {660, 64}, UiPalette::Rose,

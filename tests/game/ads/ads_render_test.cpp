@@ -75,6 +75,14 @@ TEST_F(AdsRenderTest, TheStartUpOverlayShowsItsMessageAndBarOverADimmedScreen) {
   EXPECT_LT(Distance(shot->GetPixel(410, 315), engine::UiPalette::Pink), 0.15f) << "the rest of the track";
   EXPECT_GT(Distance(shot->GetPixel(270, 570), engine::UiPalette::Cream), 0.3f) << "the loading picture";
   EXPECT_GT(Distance(shot->GetPixel(182, 705), engine::UiPalette::Lemon), 0.2f) << "no ad-break ribbon at start-up";
+
+  // The closing apology, upper-cased, stays on the panel while the bar runs out.
+  overlay_->isToUpperCase = true;
+  AdsLoading::HideLoading("");
+  Step(5);
+  auto closing = Shot("overlay_closing");
+  EXPECT_LT(Distance(closing->GetPixel(70, 480), engine::UiPalette::Cream), 0.08f);
+  EXPECT_LT(Distance(closing->GetPixel(270, 570), engine::UiPalette::Cream), 0.08f) << "the picture hides first";
 }
 
 TEST_F(AdsRenderTest, TheWaitScreenShowsTheAdBreakRibbonOverTheOverlay) {
