@@ -100,9 +100,7 @@ SlimeCore::RebuildOutcome SlimeCore::RebuildMesh(bool force, Vector2 viewSize) {
       m_Elasticities[v] = 1.0f;
       m_Locks[v] = (i > 0 && i < xCells && j > 0 && j < yCells) ? 1.0f : 0.0f;
       m_Vertices[v] = VertexData{rest, Vector3(0, 0, 1), Vector4(x / s, y / s, 0, 0)};
-      m_RestPlanes[v] = rest.x;
-      m_RestPlanes[v + n] = rest.y;
-      m_RestPlanes[v + 2 * n] = rest.z;
+      m_StepCache.SetRest(v, rest);
     }
   }
 
@@ -141,14 +139,8 @@ void SlimeCore::ResizeMeshData(int vertexCount, int triangleCount) {
   // the vertex-normal job to read any normal as four floats.
   m_TriangleNormals.Create(triangleCount / 3 + 2);
   m_VertexTriangles.Create(6 * vertexCount);
-  m_PositionPlanes.Create(3 * vertexCount);
-  m_NormalPlanes.Create(triangleCount);  // three planes of triangleCount / 3
-  m_RestPlanes.Create(3 * vertexCount);
-  m_VertexChanged.Create(vertexCount);
-  m_CellChanged.Create(triangleCount / 6);
-  m_NormalCache.Create(3 * vertexCount);
+  m_StepCache.Create(vertexCount, triangleCount / 3);
   m_IsLattice = false;
-  m_StepCacheValid = false;
 }
 
 void SlimeCore::CleanUpInternalMeshData() {
@@ -160,14 +152,8 @@ void SlimeCore::CleanUpInternalMeshData() {
   DisposeIfCreated(m_Triangles);
   DisposeIfCreated(m_TriangleNormals);
   DisposeIfCreated(m_VertexTriangles);
-  DisposeIfCreated(m_PositionPlanes);
-  DisposeIfCreated(m_NormalPlanes);
-  DisposeIfCreated(m_RestPlanes);
-  DisposeIfCreated(m_VertexChanged);
-  DisposeIfCreated(m_CellChanged);
-  DisposeIfCreated(m_NormalCache);
+  m_StepCache.Dispose();
   m_IsLattice = false;
-  m_StepCacheValid = false;
 }
 
 void SlimeCore::UpdateMeshDataAndAccelerationStructure() {
@@ -299,40 +285,37 @@ void SlimeCore::RunDeformationJobs(float deltaTime) {
     // The same four jobs in their faster forms (lattice_jobs.h), bitwise the same results. The
     // process job reads only the entries of its own vertex that the input job wrote, so the two
     // run as one pass over the vertices: the input job then the process job for each vertex.
-    float* positions = m_PositionPlanes.Data();
-    const PositionPlanes positionPlanes{positions, positions + n, positions + 2 * n};
-    const int triangleCount = TriangleCount();
-    float* normalData = m_NormalPlanes.Data();
-    const NormalPlanes normalPlanes{normalData, normalData + triangleCount, normalData + 2 * triangleCount};
-    float* rest = m_RestPlanes.Data();
-    float* cache = m_NormalCache.Data();
+    LatticeStepCache& cache = m_StepCache;
     const DeformVerticesJob deform{.input = input,
                                    .process = process,
                                    .hasInput = !m_Pointers.empty(),
-                                   .planes = positionPlanes,
-                                   .rest = {rest, rest + n, rest + 2 * n},
-                                   .changed = m_VertexChanged.Data()};
+                                   .planes = cache.Positions(),
+                                   .rest = cache.Rest(),
+                                   .changed = cache.VertexChanged(),
+                                   .wideLanes = m_WideLanes};
     m_Jobs.Run(deform, n);
     const LatticeTriangleNormalsJob latticeTriangles{.plain = triangles,
-                                                     .positions = positionPlanes,
-                                                     .normals = normalPlanes,
+                                                     .positions = cache.Positions(),
+                                                     .normals = cache.Normals(),
                                                      .cellsX = m_xSize,
-                                                     .vertexChanged = m_VertexChanged.Data(),
-                                                     .cellChanged = m_CellChanged.Data(),
-                                                     .reuse = m_StepCacheValid};
-    m_Jobs.Run(latticeTriangles, triangleCount);
+                                                     .vertexChanged = cache.VertexChanged(),
+                                                     .cellChanged = cache.CellChanged(),
+                                                     .reuse = cache.Valid(),
+                                                     .wideLanes = m_WideLanes};
+    m_Jobs.Run(latticeTriangles, TriangleCount());
     const LatticeVertexNormalsJob latticeNormals{.plain = normals,
-                                                 .normals = normalPlanes,
+                                                 .normals = cache.Normals(),
                                                  .cellsX = m_xSize,
                                                  .cellsY = m_ySize,
-                                                 .cellChanged = m_CellChanged.Data(),
-                                                 .normalCache = {cache, cache + n, cache + 2 * n},
-                                                 .reuse = m_StepCacheValid};
+                                                 .cellChanged = cache.CellChanged(),
+                                                 .normalCache = cache.VertexNormals(),
+                                                 .reuse = cache.Valid(),
+                                                 .wideLanes = m_WideLanes};
     m_Jobs.Run(latticeNormals, n);
-    m_StepCacheValid = true;
+    cache.SetValid(true);
     return;
   }
-  m_StepCacheValid = false;
+  m_StepCache.SetValid(false);
   if (!m_Pointers.empty()) {
     m_Jobs.Run(ChainedJob<InputModifyMeshDataJob, ProcessMeshDataJob>{input, process}, n);
   } else {

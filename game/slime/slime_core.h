@@ -13,6 +13,7 @@
 
 #include "engine/math/math.h"
 #include "game/slime/job_runner.h"
+#include "game/slime/lattice_jobs.h"
 #include "game/slime/native_array.h"
 #include "game/slime/slime_sound.h"
 #include "game/slime/slime_types.h"
@@ -81,6 +82,10 @@ class SlimeCore {
   // the results are bitwise the same. The plain ones are the reference of tests and benchmarks.
   bool LatticeJobs() const { return m_LatticeJobs; }
   void SetLatticeJobs(bool on) { m_LatticeJobs = on; }
+  // The faster jobs eight lanes at a time with AVX2 where the processor has it (default), or four
+  // at a time with SSE2 only; the results are bitwise the same. Tests run both.
+  bool WideLanes() const { return m_WideLanes; }
+  void SetWideLanes(bool on) { m_WideLanes = on; }
 
   void ToggleRegenerateOverTime() { m_RegenerateOverTime = !m_RegenerateOverTime; }
 
@@ -164,6 +169,7 @@ class SlimeCore {
   SlimeSound* m_ContinuousSound = nullptr;
   JobRunner m_Jobs;
   bool m_LatticeJobs = true;
+  bool m_WideLanes = true;
 
   // Run-time state.
   int m_xSize = 0;
@@ -182,19 +188,8 @@ class SlimeCore {
   NativeArray<int> m_VertexTriangles;
   NativeArray<int> m_Triangles;
   std::vector<PointerData> m_Pointers;
-  // Scratch of the frame step, made with the arrays above: the new positions as three planes
-  // (x, y, z) and the triangle normals as three planes in cell-row order (lattice_jobs.h).
-  NativeArray<float> m_PositionPlanes;
-  NativeArray<float> m_NormalPlanes;
-  // The rest positions as three planes (filled by the rebuild), the change flags of vertices and
-  // cells, and the inner vertices' normals of the last step (three planes).
-  NativeArray<float> m_RestPlanes;
-  NativeArray<uint8_t> m_VertexChanged;
-  NativeArray<uint8_t> m_CellChanged;
-  NativeArray<float> m_NormalCache;
-  // True after a step by the faster jobs: the planes, caches and normal arrays agree, so the next
-  // step may keep what did not change.
-  bool m_StepCacheValid = false;
+  // What the faster jobs keep from one frame step to the next, made with the arrays above.
+  LatticeStepCache m_StepCache;
   // True while the arrays hold the lattice of the last rebuild, whose fixed pattern the faster
   // normal jobs rely on.
   bool m_IsLattice = false;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/math/math.h"
+#include "game/slime/lanes.h"
 #include "game/slime/slime_types.h"
 
 namespace Blobmesh {
@@ -13,20 +14,36 @@ namespace Blobmesh {
 // Smallest normal single-precision number: below this a squared length counts as zero.
 inline constexpr float kMinNormalFloat = 1.1754944e-38f;
 
-// v / |v| when v · v is above the smallest normal float, else zero. Multiplies by the reciprocal
-// of the length (within an ulp of dividing each component) and selects without a branch: the
-// normal jobs are bound by the divider, and this form runs about twice as fast (bench/slime).
+// v / |v| when v · v is above the smallest normal float, else zero.
 inline engine::Vector3 NormalizeOrZero(engine::Vector3 v) {
   const float sq = engine::Vector3::Dot(v, v);
-  const bool normal = sq > kMinNormalFloat;
-  const float length = normal ? std::sqrt(sq) : 1.0f;
-  const float inverse = (normal ? 1.0f : 0.0f) / length;
-  return {v.x * inverse, v.y * inverse, v.z * inverse};
+  if (!(sq > kMinNormalFloat)) return {};
+  const float length = std::sqrt(sq);
+  return {v.x / length, v.y / length, v.z / length};
 }
 
 // Clamp to [0, 1] that also sends NaN to 0 (a zero radius or depth gives 0 / 0).
 // (std::max(0, v) returns its first argument when v is NaN; both compile to branch-free min/max.)
 inline float ClampUnit(float v) { return std::min(std::max(0.0f, v), 1.0f); }
+
+// The same two on lanes (lanes.h), lane by lane the same operations in the same order. In
+// NormalizeOrZero, x, y and z hold one vector per lane.
+template <class L>
+void NormalizeOrZero(typename L::F& x, typename L::F& y, typename L::F& z) {
+  const typename L::F sq = L::Add(L::Add(L::Mul(x, x), L::Mul(y, y)), L::Mul(z, z));
+  const typename L::F normal = L::Gt(sq, L::Set(kMinNormalFloat));
+  // Lanes too short to normalise divide by 1, and their results are dropped.
+  const typename L::F length = L::Select(normal, L::Sqrt(sq), L::Set(1.0f));
+  x = L::And(normal, L::Div(x, length));
+  y = L::And(normal, L::Div(y, length));
+  z = L::And(normal, L::Div(z, length));
+}
+// L::Max(v, 0) is v > 0 ? v : 0 (NaN gives 0) as std::max(0, v) is, and L::Min(m, 1) differs from
+// std::min(m, 1) only for NaN, which m is not.
+template <class L>
+typename L::F ClampUnit(typename L::F v) {
+  return L::Min(L::Max(v, L::Zero()), L::Set(1.0f));
+}
 
 // Pointer input: dents under resting fingers, drags under moving ones. Per vertex.
 struct InputModifyMeshDataJob {
@@ -116,6 +133,14 @@ inline float InputModifyMeshDataJob::SmootherStep10(float t) {
   return 1.0f - t * t * t * (t * (6.0f * t - 15.0f) + 10.0f);
 }
 
+// SmootherStep10 on lanes.
+template <class L>
+typename L::F SmootherStep10(typename L::F t) {
+  const typename L::F inner =
+      L::Add(L::Mul(t, L::Sub(L::Mul(L::Set(6.0f), t), L::Set(15.0f))), L::Set(10.0f));
+  return L::Sub(L::Set(1.0f), L::Mul(L::Mul(L::Mul(t, t), t), inner));
+}
+
 inline void InputModifyMeshDataJob::Execute(int i) const {
   engine::Vector3 p = targetPositions[i];
   float e = elasticities[i];
@@ -172,6 +197,17 @@ inline engine::Vector3 TriangleNormalsJob::SurfaceNormalFromIndices(int iA, int 
   const float abx = b.x - a.x, aby = b.y - a.y, abz = b.z - a.z;
   const float acx = c.x - a.x, acy = c.y - a.y, acz = c.z - a.z;
   return NormalizeOrZero({aby * acz - abz * acy, abz * acx - abx * acz, abx * acy - aby * acx});
+}
+
+// The last step of SurfaceNormalFromIndices on lanes: the cross product of the edges ab and ac,
+// normalised or zero.
+template <class L>
+void NormalOfEdges(typename L::F abx, typename L::F aby, typename L::F abz, typename L::F acx, typename L::F acy,
+                   typename L::F acz, typename L::F& x, typename L::F& y, typename L::F& z) {
+  x = L::Sub(L::Mul(aby, acz), L::Mul(abz, acy));
+  y = L::Sub(L::Mul(abz, acx), L::Mul(abx, acz));
+  z = L::Sub(L::Mul(abx, acy), L::Mul(aby, acx));
+  NormalizeOrZero<L>(x, y, z);
 }
 
 inline void TriangleNormalsJob::Execute(int k) const {

@@ -1,5 +1,7 @@
 // The polynomial sine of the drag curve must round to exactly the float that the library's double
-// sin rounds to, for every argument, on one lane and on four.
+// sin rounds to, for every argument, on one lane, on four and on eight.
+// SineRoundedToFloat is instantiated for Lanes8 here (see lanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/slime/float_sine.h"
+#include "game/slime/lanes.h"
 
 namespace Blobmesh {
 namespace {
@@ -16,8 +19,12 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 float Reference(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 
 #if defined(__SSE2__)
-__attribute__((target("avx2"))) void Sine8(const float* in, float* out) {
-  _mm256_storeu_ps(out, SineRoundedToFloat8(_mm256_loadu_ps(in)));
+void Sine4(const float* in, float* out) { Lanes4::Store(out, SineRoundedToFloat<Lanes4>(Lanes4::Load(in))); }
+void Sine8(const float* in, float* out) {
+  OnLanes8([in, out](auto lanes) {
+    using L = decltype(lanes);
+    L::Store(out, SineRoundedToFloat<L>(L::Load(in)));
+  });
 }
 #endif
 
@@ -32,15 +39,15 @@ int Mismatches(const std::vector<float>& xs) {
   }
 #if defined(__SSE2__)
   for (size_t i = 0; i + 4 <= xs.size(); i += 4) {
-    alignas(16) float out[4];
-    _mm_store_ps(out, SineRoundedToFloat4(_mm_loadu_ps(&xs[i])));
+    float out[4];
+    Sine4(&xs[i], out);
     for (int l = 0; l < 4; ++l) {
       if (Bits(out[l]) != Bits(Reference(xs[i + l]))) {
         if (++bad < 5) ADD_FAILURE() << "four lanes: " << std::hexfloat << xs[i + l];
       }
     }
   }
-  if (__builtin_cpu_supports("avx2")) {
+  if (ProcessorHasAvx2()) {
     for (size_t i = 0; i + 8 <= xs.size(); i += 8) {
       float out[8];
       Sine8(&xs[i], out);

@@ -1,6 +1,7 @@
 // The parallel jobs must give exactly what the single-threaded run gives. Each element is computed
 // from the same inputs by the same instructions, with no sum or other reduction across elements,
 // so the results are compared bitwise (memcmp), not within a tolerance.
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -92,20 +93,19 @@ struct LatticeCase {
 
 class SlimeLatticeJobs : public ::testing::TestWithParam<LatticeCase> {};
 
-void Compare(const LatticeCase& c);
+void Compare(const LatticeCase& c, bool wideLanes);
 
 TEST_P(SlimeLatticeJobs, MatchThePlainJobsBitwise) {
   engine::Log::SetConsole(false);
   for (bool wide : {true, false}) {
     SCOPED_TRACE(wide ? "AVX2 where available" : "SSE2");
-    AllowWideInstructions(wide);
-    Compare(GetParam());
+    Compare(GetParam(), wide);
   }
-  AllowWideInstructions(true);
 }
 
-void Compare(const LatticeCase& c) {
+void Compare(const LatticeCase& c, bool wideLanes) {
   SlimeCore fast;
+  fast.SetWideLanes(wideLanes);
   SlimeCore plain;
   plain.SetLatticeJobs(false);
   plain.SetJobMode(JobMode::SingleThreaded);
@@ -224,6 +224,64 @@ TEST(SlimeNormalJobs, RangesMatchSingleElementsBitwise) {
   manyV.ExecuteRange(5, static_cast<int>(b.size()));
   EXPECT_TRUE(BitwiseEqual(a, b));
   EXPECT_EQ(a[10].normal, Vector3(0, 0, 0));
+}
+
+// Each normal is its vector divided by the vector's length, component by component: the face
+// normal c / |c| of the cross product c, and the vertex normal the sum of its slots divided by the
+// sum's length. Multiplying by the reciprocal of the length instead differs in the last place for
+// many of these vectors, and the check counts that it does.
+TEST(SlimeNormalJobs, DivideEachComponentByTheLength) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::vector<VertexData> vertices(300);
+  for (VertexData& v : vertices) v.position = {u(rng), u(rng), u(rng)};
+  constexpr int kTriangles = 200;
+  std::vector<int> triangles(3 * kTriangles);
+  for (int& t : triangles) t = static_cast<int>(rng() % vertices.size());
+  std::vector<Vector3> byElement(kTriangles + 2), byRange(kTriangles + 2);
+  const TriangleNormalsJob one{byElement, triangles, vertices};
+  const TriangleNormalsJob many{byRange, triangles, vertices};
+  for (int k = 0; k < kTriangles; ++k) one.Execute(k);
+  many.ExecuteRange(0, kTriangles);
+
+  int reciprocalDiffers = 0;
+  const auto divided = [&reciprocalDiffers](Vector3 c) {
+    const float length = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+    const Vector3 quotient(c.x / length, c.y / length, c.z / length);
+    const float inverse = 1.0f / length;
+    if (!(Vector3(c.x * inverse, c.y * inverse, c.z * inverse) == quotient)) ++reciprocalDiffers;
+    return quotient;
+  };
+  for (int k = 0; k < kTriangles; ++k) {
+    const Vector3 a = vertices[triangles[3 * k]].position;
+    const Vector3 b = vertices[triangles[3 * k + 1]].position;
+    const Vector3 c = vertices[triangles[3 * k + 2]].position;
+    const Vector3 ab = b - a, ac = c - a;
+    const Vector3 cross(ab.y * ac.z - ab.z * ac.y, ab.z * ac.x - ab.x * ac.z, ab.x * ac.y - ab.y * ac.x);
+    if (!(engine::Vector3::Dot(cross, cross) > kMinNormalFloat)) continue;
+    const Vector3 expected = divided(cross);
+    ASSERT_TRUE(BitwiseEqual(std::span(&expected, 1), std::span(&byElement[k], 1))) << k;
+    ASSERT_TRUE(BitwiseEqual(std::span(&expected, 1), std::span(&byRange[k], 1))) << k;
+  }
+  EXPECT_GT(reciprocalDiffers, 10);
+
+  reciprocalDiffers = 0;
+  std::vector<int> slots(6 * vertices.size());
+  for (int& slot : slots) slot = static_cast<int>(rng() % kTriangles);
+  std::vector<VertexData> a = vertices, b = vertices;
+  const VertexNormalsJob oneV{a, byElement, slots};
+  const VertexNormalsJob manyV{b, byElement, slots};
+  for (int i = 0; i < static_cast<int>(a.size()); ++i) oneV.Execute(i);
+  manyV.ExecuteRange(0, static_cast<int>(b.size()));
+  for (size_t i = 0; i < a.size(); ++i) {
+    Vector3 sum;
+    for (int s = 0; s < 6; ++s) sum = sum + byElement[static_cast<size_t>(slots[6 * i + s])];
+    if (!(engine::Vector3::Dot(sum, sum) > kMinNormalFloat)) continue;
+    const Vector3 expected = divided(sum);
+    ASSERT_TRUE(BitwiseEqual(std::span(&expected, 1), std::span(&a[i].normal, 1))) << i;
+    ASSERT_TRUE(BitwiseEqual(std::span(&expected, 1), std::span(&b[i].normal, 1))) << i;
+  }
+  EXPECT_GT(reciprocalDiffers, 10);
 }
 
 TEST(DecorationParallelJob, MatchesTheSingleThreadedRunBitwise) {
