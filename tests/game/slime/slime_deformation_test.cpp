@@ -93,6 +93,139 @@ TEST_F(SlimeDeformationTest, PressAmountInUvIsClampedToOne) {
   EXPECT_EQ(slime.Vertices()[0].uv0.z, 0.0f);  // a far corner stays untouched
 }
 
+// Two fingers over one vertex act in the order they went down: the second measures its distance
+// from where the first one's drag left the vertex, and presses with the elasticity the first left.
+// Finger A rests on the vertex's rest point after a move of (0.3, 0.4); finger B lies at (1.1, 0.4)
+// from it after a move of (-0.2, 0). Worked by hand with the defaults, dt = 0.1, regeneration off:
+// A first: A drags the vertex by its full move to (0.3, 0.4), spending 0.5 / 1.89 of the
+// elasticity, and dents it to 1.2667, then sinks it 0.3 of the way on to 1.9 (1.4567); B, now 0.8
+// away, drags it by (-0.2, 0) x 0.7354 x EaseOut10(0.8 / 2.46), and its outer profile there is far
+// shallower than the dent. B first: B, 1.17 away, is beyond the press radius and drags the vertex a
+// little; A then finds it just off its centre.
+TEST_F(SlimeDeformationTest, TwoFingersActInTheOrderTheyWentDown) {
+  struct Finger {
+    int id;
+    Vector2 end, move;
+  };
+  const Finger a{1, {0, 0}, {0.3f, 0.4f}};
+  const Finger b{2, {1.1f, 0.4f}, {-0.2f, 0}};
+  struct OrderCase {
+    Finger first, second;
+    Vector3 target;  // relative to the rest point
+    float elasticity;
+  };
+  const OrderCase cases[] = {
+      {a, b, {0.2248223f, 0.4f, 1.4566667f}, 0.6956732f},
+      {b, a, {0.2139260f, 0.3706416f, 1.4482972f}, 0.7209750f},
+  };
+  slime.SetRegenerateOverTime(false);
+  for (const OrderCase& c : cases) {
+    ASSERT_EQ(slime.RebuildMesh(true, kDefaultView), SlimeCore::RebuildOutcome::Rebuilt);
+    const Vector2 rest = RestXY(center);
+    for (const Finger& f : {c.first, c.second}) {
+      slime.OnPointerDown(f.id, rest + f.end - f.move);
+      slime.OnDrag(f.id, rest + f.end);
+    }
+    slime.Step(0.1f, kDefaultView);
+    const Vector3 moved = slime.TargetPositions()[center] - Vector3(rest);
+    EXPECT_NEAR(moved.x, c.target.x, 1e-5f) << c.first.id;
+    EXPECT_NEAR(moved.y, c.target.y, 1e-5f) << c.first.id;
+    EXPECT_NEAR(moved.z, c.target.z, 1e-5f) << c.first.id;
+    EXPECT_NEAR(slime.Elasticities()[center], c.elasticity, 1e-5f) << c.first.id;
+    slime.OnPointerUp(a.id);
+    slime.OnPointerUp(b.id);
+  }
+}
+
+// At Scaling 2 the press radii, the press depth, the drag radius and the drag elasticity distance
+// double; the press force and the drag force do not. One sheet, a finger resting on an inner vertex
+// near the middle, then a finger dragging it by (0.1, 0); each row is one quantity and its value.
+TEST_F(SlimeDeformationTest, ScalingScalesDistancesAndTheDepthButNotTheForces) {
+  slime.SetScaling(2.0f);
+  slime.SetRegenerateOverTime(false);
+  ASSERT_EQ(slime.RebuildMesh(true, kDefaultView), SlimeCore::RebuildOutcome::Rebuilt);
+  const auto innerVertexNear = [this](Vector2 point, float distance, float& actual) {
+    int best = -1;
+    float gap = 1e9f;
+    for (int v = 0; v < slime.VertexCount(); ++v) {
+      const float d = Vector2::Distance(RestXY(v), point);
+      if (slime.Locks()[v] != 0.0f && std::fabs(d - distance) < gap) gap = std::fabs(d - distance), best = v, actual = d;
+    }
+    return best;
+  };
+  float unused = 0;
+  const int middle = innerVertexNear({0, 0}, 0.0f, unused);
+  const Vector2 finger = RestXY(middle);
+  float ringDistance = 0;
+  float farDistance = 0;
+  const int ring = innerVertexNear(finger, 1.6f, ringDistance);    // between 2 x 0.66 and 2 x 0.99
+  const int far = innerVertexNear(finger, 3.5f, farDistance);      // beyond 2.46, within 2 x 2.46
+  ASSERT_GT(ringDistance, 2 * 0.66f);
+  ASSERT_LT(ringDistance, 2 * 0.99f);
+  ASSERT_GT(farDistance, 2.46f + 0.2f);
+  ASSERT_LT(farDistance, 2 * 2.46f - 0.2f);
+
+  slime.OnPointerDown(0, finger);
+  slime.Step(0.0f, kDefaultView);
+  const float dentAtOnce = slime.TargetPositions()[middle].z;
+  const float ringAtOnce = slime.TargetPositions()[ring].z;
+  slime.Step(0.1f, kDefaultView);
+  const float dentAfter = slime.TargetPositions()[middle].z;
+  const float ringAfter = slime.TargetPositions()[ring].z;
+  slime.OnPointerUp(0);
+
+  ASSERT_EQ(slime.RebuildMesh(true, kDefaultView), SlimeCore::RebuildOutcome::Rebuilt);
+  const Vector2 move(0.1f, 0);
+  slime.OnPointerDown(0, finger - move);
+  slime.OnDrag(0, finger);
+  slime.Step(0.0f, kDefaultView);
+  const float dragged = slime.TargetPositions()[middle].x - finger.x;
+  const float farDragged = slime.TargetPositions()[far].x - RestXY(far).x;
+
+  const float t = ringDistance / (2 * 0.99f);
+  const float ringProfile = (1 - t * t * t * (t * (6 * t - 15) + 10)) * 2 * 1.9f;
+  struct Row {
+    const char* what;
+    float measured;
+    float expected;
+  };
+  const Row rows[] = {
+      {"dent at once: 0.66 / 0.99 of twice the depth", dentAtOnce, 0.66f / 0.99f * 3.8f},
+      {"no dent at once between the doubled radii", ringAtOnce, 0.0f},
+      {"sinking by press force x dt of the gap", dentAfter, dentAtOnce + (3.8f - dentAtOnce) * 3 * 0.1f},
+      {"the ring sinks towards the doubled profile", ringAfter, ringProfile * 3 * 0.1f},
+      {"drag by the move x drag force", dragged, 0.1f},
+      {"elasticity spent over twice the distance", slime.Elasticities()[middle], 1.0f - 0.1f / (2 * 1.89f)},
+      {"drag reaches twice the radius", farDragged, 0.1f * InputModifyMeshDataJob::EaseOut10(farDistance / (2 * 2.46f))},
+  };
+  for (const Row& row : rows) EXPECT_NEAR(row.measured, row.expected, 1e-5f) << row.what;
+  EXPECT_GT(farDragged, 0.01f);
+}
+
+// Positions follow their targets by the fraction dt x UpdateSpeed of the gap each frame, unclamped:
+// above 1 a vertex overshoots, at 2 it swings between the two sides for ever, above 2 the swing
+// grows.
+TEST_F(SlimeDeformationTest, PositionsOvershootWhenDtTimesUpdateSpeedExceedsOne) {
+  struct OvershootCase {
+    float factor;     // dt x UpdateSpeed
+    float first, second;  // position.z after one and two frames, towards a target at 1
+  };
+  const OvershootCase cases[] = {
+      {0.5f, 0.5f, 0.75f}, {1.0f, 1.0f, 1.0f}, {1.5f, 1.5f, 0.75f}, {2.0f, 2.0f, 0.0f}, {2.5f, 2.5f, -1.25f},
+  };
+  slime.SetRegenerateOverTime(false);  // the target stays where it is put
+  for (const OvershootCase& c : cases) {
+    ASSERT_EQ(slime.RebuildMesh(true, kDefaultView), SlimeCore::RebuildOutcome::Rebuilt);
+    slime.TargetPositions()[center].z = 1.0f;
+    const float dt = c.factor / slime.UpdateSpeed();
+    slime.Step(dt, kDefaultView);
+    EXPECT_NEAR(slime.Vertices()[center].position.z, c.first, 1e-6f) << c.factor;
+    slime.Step(dt, kDefaultView);
+    EXPECT_NEAR(slime.Vertices()[center].position.z, c.second, 1e-6f) << c.factor;
+    EXPECT_EQ(slime.TargetPositions()[center].z, 1.0f) << c.factor;
+  }
+}
+
 TEST(SlimeCurves, EndPointsAreExact) {
   EXPECT_EQ(InputModifyMeshDataJob::EaseOut10(0.0f), 1.0f);
   EXPECT_EQ(InputModifyMeshDataJob::EaseOut10(1.0f), 0.0f);
