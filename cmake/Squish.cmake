@@ -54,7 +54,10 @@ function(squish_library name)
 endfunction()
 
 # squish_test(NAME [SOURCES ...] [DEPS ...] [LABELS ...])
-# A GoogleTest program of every *_test.cpp in the current folder unless SOURCES is given.
+# A GoogleTest program of every *_test.cpp in the current folder unless SOURCES is given; a program
+# without sources stops the configure. Each case runs as a test of its own, and the whole program
+# runs once more as NAME.shuffled (label 'shuffled'): in one process, in random order, so state that
+# one case leaves behind for the next shows up.
 # Tests labelled 'threads' are the ones that also run under ThreadSanitizer; they must not use oneTBB.
 function(squish_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -65,7 +68,7 @@ function(squish_test name)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
   if(NOT ARG_SOURCES)
-    return()  # a test folder whose first test is still being written
+    message(FATAL_ERROR "squish_test(${name}): no *_test.cpp in ${CMAKE_CURRENT_SOURCE_DIR} and no SOURCES given")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -80,6 +83,10 @@ function(squish_test name)
     PROPERTIES ${props}
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle WORKING_DIRECTORY ${SQUISH_ROOT})
+  set_tests_properties(${name}.shuffled PROPERTIES
+    ENVIRONMENT "SQUISH_ASSETS=${SQUISH_ROOT}/assets"
+    LABELS "shuffled;${ARG_LABELS}")
 endfunction()
 
 # squish_bench(NAME [SOURCES ...] [DEPS ...])

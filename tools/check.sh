@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it three times and runs the tests:
-#   1. a normal build: every test;
-#   2. AddressSanitizer + UndefinedBehaviorSanitizer: every test;
-#   3. ThreadSanitizer: the tests labelled 'threads'.
+#   1. a normal build: every test, and each test program once more whole in shuffled order
+#      (the tests labelled 'shuffled');
+#   2. AddressSanitizer + UndefinedBehaviorSanitizer: every test but the shuffled runs;
+#   3. ThreadSanitizer: the tests labelled 'threads', but the shuffled runs.
 # Warnings are errors. The last line printed is ctest's summary of the last run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +27,7 @@ run_config() {
 mkdir -p build-ci
 run_config build-ci/release "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_config build-ci/asan "" -DCMAKE_BUILD_TYPE=Debug -DSQUISH_SANITIZE=address,undefined -DSQUISH_BENCH=OFF
+  run_config build-ci/asan "-LE shuffled" -DCMAKE_BUILD_TYPE=Debug -DSQUISH_SANITIZE=address,undefined -DSQUISH_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  run_config build-ci/tsan "-L threads" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSQUISH_SANITIZE=thread \
+  run_config build-ci/tsan "-L threads -LE shuffled" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSQUISH_SANITIZE=thread \
   -DSQUISH_THREAD_TESTS_ONLY=ON -DSQUISH_BENCH=OFF

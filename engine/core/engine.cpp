@@ -63,6 +63,7 @@ Engine::~Engine() {
   for (auto& s : systems_) Guarded([&] { s->OnShutdown(); });
   // Last added, first gone: a system may hold on to one added before it.
   while (!systems_.empty()) systems_.pop_back();
+  while (!locals_.empty()) locals_.pop_back();
   g_current = nullptr;
 }
 

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -89,6 +92,35 @@ class Engine {
     DeferActivation& operator=(const DeferActivation&) = delete;
   };
 
+  // State that lives as long as this engine rather than the process: one T per engine, made with
+  // its default constructor on first use and destroyed after the engine's objects and systems
+  // (last made, first gone). It is the home of module state that has no component or system to
+  // live on (caches, once-only warnings, game-wide flags), so a fresh engine starts clean.
+  // Main thread only.
+  template <class T>
+  T& Local() {
+    const std::type_index key(typeid(T));
+    for (const auto& [type, value] : locals_) {
+      if (type == key) return *static_cast<T*>(value.get());
+    }
+    auto value = std::make_shared<T>();
+    T& made = *value;
+    locals_.emplace_back(key, std::move(value));
+    return made;
+  }
+  // The current engine's T (see Local), or nullptr while no engine exists.
+  template <class T>
+  static T* CurrentLocal() {
+    Engine* engine = Current();
+    return engine != nullptr ? &engine->Local<T>() : nullptr;
+  }
+  // The current engine's T; std::logic_error naming T while no engine exists.
+  template <class T>
+  static T& RequireLocal() {
+    if (T* local = CurrentLocal<T>()) return *local;
+    throw std::logic_error(TypeName(typeid(T)) + " lives on the engine, and no engine::Engine exists");
+  }
+
   // Counts, for tests and diagnostics.
   size_t GameObjectCount() const;
   size_t PendingDestroyCount() const { return destroyQueue_.size(); }
@@ -167,6 +199,8 @@ class Engine {
   std::vector<SceneOp> sceneOps_;
   Event<Scene&, LoadSceneMode> sceneLoaded_;
   Event<Scene&> sceneUnloaded_;
+
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> locals_;  // in the order made
 };
 
 }  // namespace engine

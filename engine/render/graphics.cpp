@@ -23,6 +23,7 @@ Color g_ambient{0.36f, 0.35f, 0.37f, 1};
 struct SharedGl {
   detail::GlName instanceVbo, quadVao, quadVbo, quadIbo, emptyVao;
   size_t quadCapacity = 0;
+  int glErrorsReported = 0;  // on this device; the first ten are logged
 };
 SharedGl& Shared() {
   static SharedGl s;
@@ -259,7 +260,7 @@ void DrawQuadItem(const DrawList& list, const DrawList::Item& item, const Frame&
 }
 
 void CheckGlErrors(const char* where) {
-  static int reported = 0;
+  int& reported = Shared().glErrorsReported;
   GLenum e;
   while ((e = glGetError()) != GL_NO_ERROR) {
     if (reported < 10) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/canvas.h"
 
@@ -15,6 +16,10 @@ namespace engine {
 
 namespace {
 constexpr int kPageSize = 512;
+
+struct MissingFontWarning {
+  bool logged = false;
+};
 
 bool EnsureTtf() {
   static bool ok = [] {
@@ -323,9 +328,10 @@ void Text::PopulateMesh(UIMesh& mesh) {
   float scale = ScaleFactor();
   Font::Face* face = font_ ? font_->GetFace(static_cast<int>(std::lround(fontSize_ * scale))) : nullptr;
   if (face == nullptr) {
-    static bool logged = false;
-    if (!logged) {
-      logged = true;
+    // One warning per engine, however many labels lack a font.
+    MissingFontWarning* warning = Engine::CurrentLocal<MissingFontWarning>();
+    if (warning == nullptr || !warning->logged) {
+      if (warning != nullptr) warning->logged = true;
       Log::Warning("Text '" + GetGameObject()->Name() + "': no font could be loaded; drawing placeholder boxes");
     }
   }

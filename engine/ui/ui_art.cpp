@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/text.h"
 
@@ -64,6 +65,11 @@ SpritePtr Whole(const std::shared_ptr<Texture2D>& tex, const std::string& name) 
   s->SetName(name);
   return s;
 }
+
+// The sprite paths already reported missing.
+struct MissingSpritePaths {
+  std::set<std::string, std::less<>> paths;
+};
 
 constexpr Rgba kShadow{0.36f, 0.24f, 0.46f, 1};
 
@@ -215,8 +221,9 @@ SpritePtr UiArt::LoadSprite(std::string_view path) {
     auto tex = std::make_shared<Texture2D>(2, 2);
     if (tex->LoadImage(bytes)) return Whole(tex, std::string(path));
   }
-  static std::set<std::string, std::less<>> warned;
-  if (warned.insert(std::string(path)).second) {
+  // One warning per path and engine; without an engine every miss is reported.
+  auto* warned = Engine::CurrentLocal<MissingSpritePaths>();
+  if (warned == nullptr || warned->paths.insert(std::string(path)).second) {
     Log::Warning("UI: sprite \"" + std::string(path) + "\" could not be loaded; showing a placeholder");
   }
   return Placeholder();

@@ -1,10 +1,24 @@
 #include "game/foundation/helper_manager.h"
 
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "game/foundation/sc_static.h"
 #include "game/foundation/storage_handler.h"
 
+namespace {
+
+// The cached record: filled by the first read, then kept for the life of the engine (the process,
+// in the game).
+struct PlayerRecordCache {
+  std::shared_ptr<::DataPlayer> record;
+};
+
+std::shared_ptr<::DataPlayer>& Cached() { return engine::Engine::RequireLocal<PlayerRecordCache>().record; }
+
+}  // namespace
+
 std::shared_ptr<::DataPlayer> HelperManager::DataPlayer() {
+  std::shared_ptr<::DataPlayer>& _dataPlayer = Cached();
   if (_dataPlayer) return _dataPlayer;
   StorageHandler handler;
   if (handler.IsExitKey(ScStatic::PLAYERDATA)) {
@@ -25,7 +39,7 @@ std::shared_ptr<::DataPlayer> HelperManager::DataPlayer() {
   return _dataPlayer;
 }
 
-void HelperManager::SetDataPlayer(std::shared_ptr<::DataPlayer> value) { _dataPlayer = std::move(value); }
+void HelperManager::SetDataPlayer(std::shared_ptr<::DataPlayer> value) { Cached() = std::move(value); }
 
 void HelperManager::Save() {
   StorageHandler handler;
@@ -38,4 +52,4 @@ void HelperManager::OnLoadScene(const std::string& scene, engine::LoadSceneMode 
   engine::SceneManager::LoadScene(scene, mode);
 }
 
-void HelperManager::ResetCacheForTests() { _dataPlayer.reset(); }
+void HelperManager::ResetCacheForTests() { Cached().reset(); }

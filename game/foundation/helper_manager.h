@@ -1,8 +1,9 @@
 // The player record's cache and save, and the game's scene load.
 //
 // The record is loaded (or created with its defaults and stored at once) on the first read of
-// DataPlayer() and then lives until the process ends; changes reach the store only at Save().
-// Main thread only.
+// DataPlayer() and then lives as long as the engine (in the game, until the process ends); changes
+// reach the store only at Save(). The cache is the engine's (engine::Engine::Local), so each engine
+// starts with an empty one. Main thread, with an engine.
 #pragma once
 
 #include <memory>
@@ -46,9 +47,6 @@ class HelperManager {
   // Asks the engine to load the scene by name in the given mode.
   static void OnLoadScene(const std::string& scene, engine::LoadSceneMode mode = engine::LoadSceneMode::Single);
 
-  // Empties the cache, as a new process would start (tests of a restart).
+  // Empties the cache, as a new process would start (tests of a restart within one engine).
   static void ResetCacheForTests();
-
- private:
-  static inline std::shared_ptr<::DataPlayer> _dataPlayer;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -24,13 +25,20 @@ std::string Two(int64_t v) {
   return negative ? "-" + digits : digits;
 }
 
+// The kept main camera and the last pointer test, on the engine: each engine starts without them.
+struct HelpersState {
+  engine::Ref<engine::Camera> _camera;
+  std::shared_ptr<engine::PointerEventData> _enventDataCurrentPostion;
+  std::shared_ptr<std::vector<engine::RaycastResult>> _raycastResults;
+};
+
 }  // namespace
 
-engine::Ref<engine::Camera> Helpers::_camera;
-
 engine::Camera* Helpers::Camera() {
-  if (!_camera) _camera = engine::Camera::Main();
-  return _camera.Get();
+  HelpersState* state = engine::Engine::CurrentLocal<HelpersState>();
+  if (state == nullptr) return nullptr;
+  if (!state->_camera) state->_camera = engine::Camera::Main();
+  return state->_camera.Get();
 }
 
 engine::Vector2 Helpers::WorldToCanvas(engine::Vector2 canvasSize, engine::Vector3 world_position, engine::Camera* camera) {
@@ -40,9 +48,6 @@ engine::Vector2 Helpers::WorldToCanvas(engine::Vector2 canvasSize, engine::Vecto
   const float w = canvasSize.x, h = canvasSize.y;
   return {v.x * w - w * 0.5f, v.y * h - h * 0.5f};
 }
-
-std::shared_ptr<engine::PointerEventData> Helpers::_enventDataCurrentPostion;
-std::shared_ptr<std::vector<engine::RaycastResult>> Helpers::_raycastResults;
 
 engine::Vector2 Helpers::WorldToCanvas(engine::Canvas* canvas, engine::Vector3 world_position, engine::Camera* camera) {
   const engine::Vector2 size = canvas->GetRectTransform()->Size();
@@ -66,11 +71,12 @@ bool Helpers::isOverUI() {
     return false;
   }
   const engine::Vector3 mouse = engine::Input::MousePosition();
-  _enventDataCurrentPostion = std::make_shared<engine::PointerEventData>();
-  _enventDataCurrentPostion->position = {mouse.x, mouse.y};
-  _raycastResults = std::make_shared<std::vector<engine::RaycastResult>>();
-  events->RaycastAll(*_enventDataCurrentPostion, *_raycastResults);
-  for (const engine::RaycastResult& r : *_raycastResults) {
+  HelpersState& state = engine::Engine::RequireLocal<HelpersState>();
+  state._enventDataCurrentPostion = std::make_shared<engine::PointerEventData>();
+  state._enventDataCurrentPostion->position = {mouse.x, mouse.y};
+  state._raycastResults = std::make_shared<std::vector<engine::RaycastResult>>();
+  events->RaycastAll(*state._enventDataCurrentPostion, *state._raycastResults);
+  for (const engine::RaycastResult& r : *state._raycastResults) {
     if (r.group == engine::IPointerRaycaster::Interface) return true;
   }
   return false;

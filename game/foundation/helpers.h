@@ -29,15 +29,13 @@ class Camera;
 class Canvas;
 class RectTransform;
 class ScrollRect;
-struct PointerEventData;
-struct RaycastResult;
 }
 
 class Helpers {
  public:
   Helpers() = delete;
 
-  // The scene's main camera, kept until that camera is destroyed.
+  // The scene's main camera, kept until that camera is destroyed (nullptr without an engine).
   static engine::Camera* Camera();
 
   // A world point as a point on a canvas of the given size, centred: (v.x * w - w / 2, v.y * h - h / 2)
@@ -130,8 +128,6 @@ class Helpers {
              return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
   }
+  // Wait objects are plain values that never change, so one table serves every engine.
   static inline std::map<float, engine::WaitForSeconds> waitDictionary;
-  static engine::Ref<engine::Camera> _camera;
-  static std::shared_ptr<engine::PointerEventData> _enventDataCurrentPostion;
-  static std::shared_ptr<std::vector<engine::RaycastResult>> _raycastResults;
 };

@@ -13,6 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/core/engine.h"
 #include "engine/io/json_reader.h"
 #include "engine/net/web_request.h"
 #include "engine/resources/resources.h"
@@ -43,10 +44,16 @@ const std::map<SystemLanguage, std::string>& CountryCodes() {
   return codes;
 }
 
-std::optional<SystemLanguage>& LanguageOverride() {
-  static std::optional<SystemLanguage> language;
-  return language;
-}
+// What PlayerHelper and Utils keep between calls, on the engine: each engine starts without a
+// flag, a language or host set by code, or a loaded name list.
+struct PlayerHelperState {
+  std::shared_ptr<engine::Sprite> playerFlag;
+  std::optional<SystemLanguage> language;
+  std::string flagServiceHost;
+  Utils::NamesList namesList;
+};
+
+PlayerHelperState& State() { return engine::Engine::RequireLocal<PlayerHelperState>(); }
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -107,7 +114,7 @@ std::string PlayerHelper::ToCountryCode(SystemLanguage language) {
 }
 
 SystemLanguage PlayerHelper::DeviceSystemLanguage() {
-  if (LanguageOverride()) return *LanguageOverride();
+  if (const std::optional<SystemLanguage>& set = State().language) return *set;
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value != nullptr && *value != '\0') return SystemLanguageFromLocale(value);
@@ -115,11 +122,14 @@ SystemLanguage PlayerHelper::DeviceSystemLanguage() {
   return SystemLanguage::Unknown;
 }
 
-void PlayerHelper::SetSystemLanguage(SystemLanguage language) { LanguageOverride() = language; }
-void PlayerHelper::ClearSystemLanguage() { LanguageOverride().reset(); }
+void PlayerHelper::SetSystemLanguage(SystemLanguage language) { State().language = language; }
+void PlayerHelper::ClearSystemLanguage() { State().language.reset(); }
+
+std::shared_ptr<engine::Sprite> PlayerHelper::playerFlag() { return State().playerFlag; }
+void PlayerHelper::SetPlayerFlag(std::shared_ptr<engine::Sprite> flag) { State().playerFlag = std::move(flag); }
 
 std::string PlayerHelper::FlagServiceHost() {
-  if (!flagServiceHost_.empty()) return flagServiceHost_;
+  if (const std::string& set = State().flagServiceHost; !set.empty()) return set;
   const char* env = std::getenv("SQUISH_FLAG_SERVICE");
   if (env != nullptr && *env != '\0') return env;
   return {};
@@ -127,7 +137,7 @@ std::string PlayerHelper::FlagServiceHost() {
 
 void PlayerHelper::SetFlagServiceHost(std::string host) {
   while (!host.empty() && host.back() == '/') host.pop_back();
-  flagServiceHost_ = std::move(host);
+  State().flagServiceHost = std::move(host);
 }
 
 engine::Routine PlayerHelper::DoLoadPlayerFlag(std::string flagsFolderPath) {
@@ -150,19 +160,19 @@ engine::Routine PlayerHelper::DoLoadPlayerFlag(std::string flagsFolderPath) {
     co_await download;
     co_return;
   }
-  playerFlag = WholeSprite(texture);
+  SetPlayerFlag(WholeSprite(texture));
   co_await engine::WaitForEndOfFrame{};
 }
 
 engine::Routine PlayerHelper::DownloadAndSaveFlag(std::string countryCode, std::string flagsFolderPath) {
   const std::string host = FlagServiceHost();
   if (host.empty()) {
-    playerFlag = nullptr;
+    SetPlayerFlag(nullptr);
     engine::Log::Error("Failed to download flag: no flag service is set (SQUISH_FLAG_SERVICE)");
     co_return;
   }
   if (host.rfind("https://", 0) != 0) {
-    playerFlag = nullptr;
+    SetPlayerFlag(nullptr);
     engine::Log::Error("Failed to download flag: the flag service \"" + host + "\" is not an https:// address");
     co_return;
   }
@@ -186,11 +196,11 @@ engine::Routine PlayerHelper::DownloadAndSaveFlag(std::string countryCode, std::
   request.reset();
 
   if (!texture) {
-    playerFlag = nullptr;
+    SetPlayerFlag(nullptr);
     engine::Log::Error("Failed to download flag: " + error);
     co_return;
   }
-  playerFlag = WholeSprite(texture);
+  SetPlayerFlag(WholeSprite(texture));
   const std::vector<uint8_t> png = texture->EncodeToPNG();
   const fs::path folder = engine::DataPath::Persistent() / flagsFolderPath;
   std::error_code ec;
@@ -202,7 +212,10 @@ engine::Routine PlayerHelper::DownloadAndSaveFlag(std::string countryCode, std::
   engine::AtomicWrite(folder / (countryCode + ".png"), std::string(png.begin(), png.end()));
 }
 
+void Utils::ResetForTests() { State().namesList = {}; }
+
 const Utils::NamesList& Utils::CurrentNamesList() {
+  NamesList& namesList = State().namesList;
   if (namesList.names.empty()) {
     const std::optional<std::string> text = engine::Resources::LoadText("TextsFake/NamesList");
     if (!text) {

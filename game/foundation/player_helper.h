@@ -1,6 +1,9 @@
 // The player's country code from the device's language, the player's flag picture (read from the
 // data folder, or downloaded once from the flag service and saved there), and random player names
 // from the name list resource "TextsFake/NamesList".
+//
+// The loaded flag, the loaded name list and the language and host set by code belong to the
+// engine (engine::Engine::Local): a fresh engine starts without them. Main thread, with an engine.
 #pragma once
 
 #include <memory>
@@ -29,7 +32,8 @@ class PlayerHelper {
   PlayerHelper() = delete;
 
   // The flag loaded last; nullptr until a load ends and after a failed download.
-  static inline std::shared_ptr<engine::Sprite> playerFlag;
+  static std::shared_ptr<engine::Sprite> playerFlag();
+  static void SetPlayerFlag(std::shared_ptr<engine::Sprite> flag);
 
   // The table's code for the language; a language without an entry gets the code of Unknown, "US".
   static std::string ToCountryCode(SystemLanguage language);
@@ -52,7 +56,6 @@ class PlayerHelper {
 
  private:
   static engine::Routine DownloadAndSaveFlag(std::string countryCode, std::string flagsFolderPath);
-  static inline std::string flagServiceHost_;
 };
 
 class Utils {
@@ -69,10 +72,9 @@ class Utils {
   // names than there actually are!") when the list is shorter.
   static std::vector<std::string> GetRandomNames(int nbNames);
 
-  // Forgets the loaded list (tests).
-  static void ResetForTests() { namesList = {}; }
+  // Forgets the loaded list (tests that change the resource within one engine).
+  static void ResetForTests();
 
  private:
   static const NamesList& CurrentNamesList();
-  static inline NamesList namesList;
 };

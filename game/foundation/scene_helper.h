@@ -25,7 +25,11 @@ class SceneHelper : public engine::Component {
   static engine::Routine DOUnload(int index);
 
   // False from every scene-loaded and scene-unloaded event; true one frame after a scene-loaded one.
-  static bool isLoaded() { return isLoaded_; }
+  // The registered loader keeps it (no loader yet: false).
+  static bool isLoaded() {
+    const SceneHelper* loader = instance.Get();
+    return loader != nullptr && loader->isLoaded_;
+  }
 
   // The open scenes in the order above.
   static std::vector<engine::Scene*> OpenScenes();
@@ -38,7 +42,7 @@ class SceneHelper : public engine::Component {
  private:
   void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
   void OnSceneUnloaded(engine::Scene& scene);
-  static engine::Routine SettleNextFrame();
+  engine::Routine SettleNextFrame();
 
-  static inline bool isLoaded_ = false;
+  bool isLoaded_ = false;
 };

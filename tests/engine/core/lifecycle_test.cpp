@@ -342,5 +342,34 @@ TEST_F(EngineTest, GetComponentInChildrenAndParentRespectActivity) {
   EXPECT_EQ(root->GetComponentsInChildren<Counter>(true).size(), 1u);
 }
 
+// State kept on the engine: one per engine, still there for the hooks that run while the engine
+// shuts down, and gone with it.
+struct Tally {
+  int count = 0;
+};
+class CountsOnDestroy : public Component {
+ public:
+  explicit CountsOnDestroy(std::vector<std::string>* journal) : journal_(journal) {}
+
+ protected:
+  void OnDestroy() override { journal_->push_back("tally " + std::to_string(++Engine::RequireLocal<Tally>().count)); }
+  std::vector<std::string>* journal_;
+};
+
+TEST_F(EngineTest, EngineLocalStateLivesAndDiesWithItsEngine) {
+  Tally& tally = engine_->Local<Tally>();
+  EXPECT_EQ(&Engine::RequireLocal<Tally>(), &tally);
+  EXPECT_EQ(Engine::CurrentLocal<Tally>(), &tally);
+  tally.count = 5;
+  GameObject::Create("counter")->AddComponent<CountsOnDestroy>(&journal_);
+  engine_.reset();
+  EXPECT_EQ(journal_, std::vector<std::string>{"tally 6"});
+  EXPECT_EQ(Engine::CurrentLocal<Tally>(), nullptr);
+  EXPECT_THROW(Engine::RequireLocal<Tally>(), std::logic_error);
+
+  engine_ = std::make_unique<Engine>(std::make_unique<ManualClock>());
+  EXPECT_EQ(Engine::RequireLocal<Tally>().count, 0) << "a fresh engine starts clean";
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -241,10 +241,10 @@ TEST_F(UiTest, MissingFontDrawsPlaceholderBoxesAndLogsOnce) {
   EXPECT_EQ(Measure(list, a->GetGameObject()).quads, 3u);
   EXPECT_EQ(Measure(list, b->GetGameObject()).quads, 3u);
   Draw();
-  // One line for all of it (the flag is process-wide, so an earlier test may already have used it).
+  // One line for all of it.
   size_t lines = 0;
   for (const auto& e : Log::Entries()) lines += e.message.find("placeholder boxes") != std::string::npos;
-  EXPECT_LE(lines, 1u);
+  EXPECT_EQ(lines, 1u);
 }
 
 TEST_F(UiTest, MissingSpriteShowsThePlaceholderAndWarnsOncePerPath) {

@@ -38,14 +38,10 @@ class FlagTest : public FoundationTest {
     ASSERT_TRUE(certificate_->ok) << certificate_->error;
     engine::WebRequest::SetCaFile(certificate_->cert);
     PlayerHelper::SetSystemLanguage(SystemLanguage::German);
-    PlayerHelper::playerFlag = nullptr;
     owner_ = engine::GameObject::Create("owner")->AddComponent<Owner>();
   }
   void TearDown() override {
     engine::WebRequest::SetCaFile({});
-    PlayerHelper::ClearSystemLanguage();
-    PlayerHelper::SetFlagServiceHost("");
-    PlayerHelper::playerFlag = nullptr;
     FoundationTest::TearDown();
   }
 
@@ -71,17 +67,17 @@ TEST_F(FlagTest, FirstLoadDownloadsAndSavesTheNextReadsTheFile) {
   ASSERT_TRUE(server.Ok());
   PlayerHelper::SetFlagServiceHost(server.Url("/"));
   RunToEnd(PlayerHelper::DoLoadPlayerFlag("flags"));
-  ASSERT_NE(PlayerHelper::playerFlag, nullptr);
-  EXPECT_EQ(PlayerHelper::playerFlag->GetTexture()->Width(), 3);
-  EXPECT_EQ(PlayerHelper::playerFlag->Pivot().x, 0.0f);
-  EXPECT_EQ(PlayerHelper::playerFlag->Pivot().y, 0.0f);
+  ASSERT_NE(PlayerHelper::playerFlag(), nullptr);
+  EXPECT_EQ(PlayerHelper::playerFlag()->GetTexture()->Width(), 3);
+  EXPECT_EQ(PlayerHelper::playerFlag()->Pivot().x, 0.0f);
+  EXPECT_EQ(PlayerHelper::playerFlag()->Pivot().y, 0.0f);
   ASSERT_TRUE(fs::exists(FlagFile("DE")));
   EXPECT_EQ(server.Requests(), 1);
 
-  PlayerHelper::playerFlag = nullptr;
+  PlayerHelper::SetPlayerFlag(nullptr);
   RunToEnd(PlayerHelper::DoLoadPlayerFlag("flags"));
-  ASSERT_NE(PlayerHelper::playerFlag, nullptr);
-  EXPECT_EQ(PlayerHelper::playerFlag->GetTexture()->Height(), 2);
+  ASSERT_NE(PlayerHelper::playerFlag(), nullptr);
+  EXPECT_EQ(PlayerHelper::playerFlag()->GetTexture()->Height(), 2);
   EXPECT_EQ(server.Requests(), 1) << "the saved file is read, nothing is sent";
 }
 
@@ -93,8 +89,8 @@ TEST_F(FlagTest, ADamagedSavedFlagIsDownloadedAgain) {
   RunToEnd(PlayerHelper::DoLoadPlayerFlag("flags"));
   EXPECT_TRUE(engine::Log::Contains("cannot be read; it is downloaded again", engine::LogLevel::Warning));
   EXPECT_EQ(server.Requests(), 1);
-  ASSERT_NE(PlayerHelper::playerFlag, nullptr);
-  EXPECT_EQ(PlayerHelper::playerFlag->GetTexture()->Width(), 3);
+  ASSERT_NE(PlayerHelper::playerFlag(), nullptr);
+  EXPECT_EQ(PlayerHelper::playerFlag()->GetTexture()->Width(), 3);
   EXPECT_EQ(ReadFile(FlagFile("DE")).substr(1, 3), "PNG");
 }
 
@@ -116,10 +112,10 @@ TEST_F(FlagTest, FailedDownloadsLeaveNoFlagNoFileAndAClearMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     engine::Log::ClearEntries();
-    PlayerHelper::playerFlag = engine::Sprite::Create(std::make_shared<engine::Texture2D>(1, 1), {0, 0, 1, 1}, {0, 0});
+    PlayerHelper::SetPlayerFlag(engine::Sprite::Create(std::make_shared<engine::Texture2D>(1, 1), {0, 0, 1, 1}, {0, 0}));
     PlayerHelper::SetFlagServiceHost(c.host);
     RunToEnd(PlayerHelper::DoLoadPlayerFlag("flags"));
-    EXPECT_EQ(PlayerHelper::playerFlag, nullptr);
+    EXPECT_EQ(PlayerHelper::playerFlag(), nullptr);
     EXPECT_TRUE(engine::Log::Contains(c.message, engine::LogLevel::Error));
     EXPECT_FALSE(fs::exists(FlagFile("DE")));
   }

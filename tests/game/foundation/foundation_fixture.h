@@ -1,5 +1,6 @@
-// A test engine on a manual clock (Step(n, dt) runs whole frames), a fresh data folder, the audio
-// system with its clock following the frames and no device, and the game's caches emptied.
+// A test engine on a manual clock (Step(n, dt) runs whole frames), a fresh data folder, and the audio
+// system with its clock following the frames and no device. The game's caches live on the engine,
+// so each test starts with empty ones.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@ class FoundationTest : public ::testing::Test {
     fs::create_directories(DataDir());
     engine::DataPath::SetPersistent(DataDir());
     engine::SaveFile::Instance();  // follows the new folder
-    HelperManager::ResetCacheForTests();
     auto clock = std::make_unique<engine::ManualClock>();
     clock_ = clock.get();
     engine_ = std::make_unique<engine::Engine>(std::move(clock));
@@ -45,7 +45,6 @@ class FoundationTest : public ::testing::Test {
 
   void TearDown() override {
     engine_.reset();
-    HelperManager::ResetCacheForTests();
     engine::Resources::SetRoot({});
     engine::DataPath::SetPersistent({});
     std::error_code ec;

@@ -10,7 +10,10 @@
 namespace foundation_test {
 namespace {
 
-TEST(PlayerLocaleTest, CountryCodesOfLanguages) {
+// The language set by code is kept on the engine.
+class PlayerLocaleTest : public FoundationTest {};
+
+TEST_F(PlayerLocaleTest, CountryCodesOfLanguages) {
   using L = SystemLanguage;
   const std::pair<SystemLanguage, const char*> cases[] = {
       {L::German, "DE"},  {L::Hindi, "US"},      {L::ChineseTraditional, "CN"}, {L::Czech, "HK"},
@@ -21,7 +24,7 @@ TEST(PlayerLocaleTest, CountryCodesOfLanguages) {
   for (const auto& [language, code] : cases) EXPECT_EQ(PlayerHelper::ToCountryCode(language), code);
 }
 
-TEST(PlayerLocaleTest, DeviceLocaleNamesGiveTheirLanguage) {
+TEST_F(PlayerLocaleTest, DeviceLocaleNamesGiveTheirLanguage) {
   using L = SystemLanguage;
   const std::pair<const char*, SystemLanguage> cases[] = {
       {"de_DE.UTF-8", L::German},       {"zh_TW.UTF-8", L::ChineseTraditional}, {"zh_CN", L::ChineseSimplified},
@@ -34,19 +37,11 @@ TEST(PlayerLocaleTest, DeviceLocaleNamesGiveTheirLanguage) {
   }
   PlayerHelper::SetSystemLanguage(L::Korean);
   EXPECT_EQ(PlayerHelper::DeviceSystemLanguage(), L::Korean);
-  PlayerHelper::ClearSystemLanguage();
 }
 
-class NamesTest : public FoundationTest {
- protected:
-  void TearDown() override {
-    Utils::ResetForTests();
-    FoundationTest::TearDown();
-  }
-};
+using NamesTest = FoundationTest;
 
 TEST_F(NamesTest, TheShippedListGivesEveryNameOnceAndRefusesOneMore) {
-  Utils::ResetForTests();
   engine::Random::InitState(3);
   const std::optional<std::string> text = engine::Resources::LoadText("TextsFake/NamesList");
   ASSERT_TRUE(text);

@@ -128,7 +128,9 @@ TEST_F(PlayerRecordTest, StorageHandlerKeyOperations) {
   EXPECT_FALSE(handler.IsExitKey("k"));
 }
 
-TEST(ScStaticTest, EveryConstantHasItsValue) {
+using ScStaticTest = FoundationTest;  // the flags live on the engine
+
+TEST_F(ScStaticTest, EveryConstantAndFlagHasItsValue) {
   const std::pair<const std::string&, const char*> texts[] = {
       {ScStatic::PLAYERDATA, "Tinker_Data"},        {ScStatic::INITSCENE, "InitScene"},
       {ScStatic::HOMESCENE, "HomeScene"},           {ScStatic::GAMEPLAY, "Blobmesh"},
@@ -143,21 +145,23 @@ TEST(ScStaticTest, EveryConstantHasItsValue) {
       {ScStatic::SFX_SPRAY, "Spray"},               {ScStatic::SFX_DRYER, "dry"},
       {ScStatic::SFX_SLIMEDRAG, "SlimeDrag"},       {ScStatic::SFX_gameOver, "SFX_gameOver"},
       {ScStatic::SFX_jump, "SFX_jump"},             {ScStatic::SFX_waterSplash, "SFX_waterSplash"},
-      {ScStatic::SFX_Win, "Win"},                   {ScStatic::CurrentScene, "InitScene"},
+      {ScStatic::SFX_Win, "Win"},                   {PlayFlags::Current().CurrentScene, "InitScene"},
   };
   for (const auto& [field, value] : texts) EXPECT_EQ(field, value);
-  EXPECT_FALSE(ScStatic::IS_PLAYING_GAME);
-  EXPECT_FALSE(ScStatic::IS_RECORD);
-  EXPECT_TRUE(ScStatic::IsUseAdsOpenApp);
-  EXPECT_FALSE(ScStatic::IsShowAdsBanner);
-  EXPECT_FALSE(ScStatic::IsNativeAdsSplashSecene);
-  EXPECT_EQ(ScStatic::SizeCanvas.x, 0.0f);
-  EXPECT_EQ(ScStatic::SizeCanvas.y, 0.0f);
-  EXPECT_FALSE(ScStatic::IsUseNativeSplastScene);
-  EXPECT_TRUE(ScStatic::IsTestAds);
-  EXPECT_FALSE(ScStatic::IsPlayIngGame);
-  EXPECT_EQ(ScStatic::TimeShowAdsWhenUserNotClickScreen, 30.0f);
-  EXPECT_EQ(ScStatic::NumClickButtonShowAdsInter, 2);
+  const PlayFlags& play = PlayFlags::Current();
+  EXPECT_FALSE(play.IS_PLAYING_GAME);
+  EXPECT_FALSE(play.IS_RECORD);
+  EXPECT_EQ(play.SizeCanvas.x, 0.0f);
+  EXPECT_EQ(play.SizeCanvas.y, 0.0f);
+  EXPECT_FALSE(play.IsPlayIngGame);
+  const AdFlags& ads = AdFlags::Current();
+  EXPECT_TRUE(ads.IsUseAdsOpenApp);
+  EXPECT_FALSE(ads.IsShowAdsBanner);
+  EXPECT_FALSE(ads.IsNativeAdsSplashSecene);
+  EXPECT_FALSE(ads.IsUseNativeSplastScene);
+  EXPECT_TRUE(ads.IsTestAds);
+  EXPECT_EQ(ads.TimeShowAdsWhenUserNotClickScreen, 30.0f);
+  EXPECT_EQ(ads.NumClickButtonShowAdsInter, 2);
   const DateTime zero = ScStatic::DayFirstLogin();
   EXPECT_EQ(zero.Ticks(), 0);
   EXPECT_EQ(zero.Year(), 1);
