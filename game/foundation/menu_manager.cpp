@@ -1,6 +1,6 @@
 #include "game/foundation/menu_manager.h"
 
-#include <iostream>
+#include <cctype>
 #include <stdexcept>
 
 #include "engine/base/log.h"
@@ -10,7 +10,32 @@
 
 namespace {
 
+// Open() puts a dialog's own canvas at one of these sorting orders, above anything the stack
+// itself gives out; a special dialog lies one above the plain ones.
+constexpr int kDialogSortingOrder = 999999;
+constexpr int kSpecialDialogSortingOrder = 1000000;
+
 engine::Canvas* LiveCanvas(engine::Canvas* c) { return IsLiveScreen(c) ? c : nullptr; }
+
+// A class name as the messages give it: without namespaces ("UIHome", "Box<Item>").
+std::string ClassName(const std::type_info& type) {
+  std::string qualified = engine::TypeName(type);
+  const std::string anonymous = "(anonymous namespace)::";
+  for (size_t at; (at = qualified.find(anonymous)) != std::string::npos;) qualified.erase(at, anonymous.size());
+  std::string out;
+  size_t word = 0;  // where the identifier being copied began in `out`
+  for (size_t i = 0; i < qualified.size(); ++i) {
+    const char c = qualified[i];
+    if (c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
+      out.erase(word);  // the identifier was a qualifier
+      ++i;
+      continue;
+    }
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') word = out.size() + 1;
+    out.push_back(c);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -26,8 +51,8 @@ MenuManager& RequireManager(const char* what) {
 
 void RequireRegistered(const void* instance, const std::type_info& type) {
   if (instance == nullptr) {
-    throw engine::MissingReferenceException("The template of " + engine::TypeName(type) +
-                                            " made no active " + engine::TypeName(type));
+    throw engine::MissingReferenceException("The template of " + ClassName(type) + " made no active " +
+                                            ClassName(type));
   }
 }
 
@@ -39,7 +64,7 @@ void ChangCameraForCanvas(Dialog<>* dialog) {
   if (engine::GameObject* tagged = engine::FindWithTag("UICamera")) camera = tagged->GetComponent<engine::Camera>();
   if (camera == nullptr) camera = engine::FindObjectOfType<engine::Camera>();
   canvas->SetWorldCamera(camera);
-  canvas->SetSortingOrder(dialog->isSpecal ? 1000000 : 999999);
+  canvas->SetSortingOrder(dialog->isSpecal ? kSpecialDialogSortingOrder : kDialogSortingOrder);
 }
 
 }  // namespace menu_detail
@@ -76,7 +101,7 @@ void MenuManager::InstantiateExact(const std::vector<engine::Template>& prefabs,
       return;
     }
   }
-  throw engine::MissingReferenceException("Prefab not found for type " + engine::TypeName(type));
+  throw engine::MissingReferenceException("Prefab not found for type " + ClassName(type));
 }
 
 Menu<>* MenuManager::TopMenu() const { return menuStack_.empty() ? nullptr : menuStack_.back().Get(); }
@@ -92,16 +117,9 @@ void MenuManager::ActivateStackedMenus() {
 
 void MenuManager::OpenDialog(Dialog<>* instance) {
   engine::Canvas* canvas = FirstCanvas(instance);
-  int order = 0;
-  for (const auto& entry : dialogs_) {
-    Dialog<>* d = entry.Get();
-    if (d == nullptr) continue;
-    if (engine::Canvas* c = FirstCanvas(d)) order = std::max(order, c->SortingOrder());
-  }
+  int order = HighestDialogSortingOrder(CanvasChoice::First);
   Menu<>* top = TopMenu();
-  if (top != nullptr) {
-    if (engine::Canvas* c = FirstCanvas(top); c != nullptr && c->SortingOrder() > order) order = c->SortingOrder();
-  }
+  if (engine::Canvas* c = FirstCanvas(top)) order = std::max(order, c->SortingOrder());
   if (canvas != nullptr) canvas->SetSortingOrder(order + 1);
   const bool listed = std::any_of(dialogs_.begin(), dialogs_.end(),
                                   [instance](const engine::Ref<Dialog<>>& d) { return d.Get() == instance; });
@@ -123,28 +141,12 @@ void MenuManager::CloseDialog(Dialog<>* instance) {
       Menu<>* top = TopMenu();
       if (top == nullptr && dialogs_.empty()) return;
 
-      engine::Canvas* reference = nullptr;
-      if (top != nullptr) {
-        reference = FirstCanvas(top);
-      } else if (Dialog<>* first = dialogs_.front().Get()) {
-        reference = FirstCanvas(first);
-      }
-      if (reference == nullptr) return;
-      const int referenceOrder = reference->SortingOrder();
-
-      Dialog<>* target = nullptr;
-      for (const auto& entry : dialogs_) {
-        Dialog<>* d = entry.Get();
-        if (d == nullptr || d == instance) continue;
-        engine::Canvas* c = FirstCanvas(d);
-        if (c == nullptr) continue;
-        if (c->SortingOrder() > referenceOrder) {
-          target = d;
-          top = nullptr;
-        }
-      }
-      if (target != nullptr && target->GetGameObject()->ActiveInHierarchy()) {
-        target->OnDialogBecameVisible();
+      // The closed dialog is no longer listed, so the search cannot pick it.
+      const DialogAbove above = LastDialogAboveReference(CanvasChoice::First, top);
+      if (!above.hasReference) return;
+      if (above.target != nullptr) top = nullptr;
+      if (above.target != nullptr && above.target->GetGameObject()->ActiveInHierarchy()) {
+        above.target->OnDialogBecameVisible();
         return;
       }
       if (top != nullptr) {
@@ -153,29 +155,40 @@ void MenuManager::CloseDialog(Dialog<>* instance) {
       }
       return;
     } catch (const std::exception& e) {
-      std::cout << e.what() << std::endl;
+      // One entry's failure leaves the walk going with the next index.
+      engine::Log::Exception(e);
     }
   }
 }
 
-Dialog<>* MenuManager::LastDialogAboveReference(Menu<>* top, bool& hasReference) const {
+engine::Canvas* MenuManager::CanvasOf(const engine::Component* screen, CanvasChoice choice) {
+  return choice == CanvasChoice::Own ? OwnCanvas(screen) : FirstCanvas(screen);
+}
+
+int MenuManager::HighestDialogSortingOrder(CanvasChoice choice) const {
+  int order = 0;
+  for (const auto& entry : dialogs_) {
+    if (engine::Canvas* c = CanvasOf(entry.Get(), choice)) order = std::max(order, c->SortingOrder());
+  }
+  return order;
+}
+
+MenuManager::DialogAbove MenuManager::LastDialogAboveReference(CanvasChoice choice, Menu<>* top) const {
   engine::Canvas* reference = nullptr;
   if (top != nullptr) {
-    reference = OwnCanvas(top);
+    reference = CanvasOf(top, choice);
   } else if (!dialogs_.empty()) {
-    if (Dialog<>* first = dialogs_.front().Get()) reference = OwnCanvas(first);
+    reference = CanvasOf(dialogs_.front().Get(), choice);
   }
-  hasReference = reference != nullptr;
-  if (!hasReference) return nullptr;
+  if (reference == nullptr) return {};
   const int referenceOrder = reference->SortingOrder();
-  Dialog<>* target = nullptr;
+  DialogAbove above{true, nullptr};
   for (const auto& entry : dialogs_) {
     Dialog<>* d = entry.Get();
-    if (d == nullptr) continue;
-    engine::Canvas* c = OwnCanvas(d);
-    if (c != nullptr && c->SortingOrder() > referenceOrder) target = d;
+    engine::Canvas* c = CanvasOf(d, choice);
+    if (c != nullptr && c->SortingOrder() > referenceOrder) above.target = d;
   }
-  return target;
+  return above;
 }
 
 void MenuManager::OnBackKey() {
@@ -184,24 +197,18 @@ void MenuManager::OnBackKey() {
     if (top != nullptr) top->OnBackPressed();
     return;
   }
-  bool hasReference = false;
-  Dialog<>* target = LastDialogAboveReference(top, hasReference);
-  if (!hasReference) return;
-  if (target != nullptr) top = nullptr;
+  const DialogAbove above = LastDialogAboveReference(CanvasChoice::Own, top);
+  if (!above.hasReference) return;
+  if (above.target != nullptr) top = nullptr;
   // The handlers may close screens and so change the lists; the targets were chosen beforehand.
-  engine::Ref<Dialog<>> targetRef(target);
+  engine::Ref<Dialog<>> targetRef(above.target);
   if (top != nullptr) top->OnBackPressed();
   if (Dialog<>* t = targetRef.Get()) t->OnBackPressed();
 }
 
 void MenuManager::OpenMenu(Menu<>* instance) {
   engine::Canvas* canvas = OwnCanvas(instance);
-  int order = 0;
-  for (const auto& entry : dialogs_) {
-    Dialog<>* d = entry.Get();
-    if (d == nullptr) continue;
-    if (engine::Canvas* c = OwnCanvas(d)) order = std::max(order, c->SortingOrder());
-  }
+  int order = HighestDialogSortingOrder(CanvasChoice::Own);
   if (!menuStack_.empty()) {
     if (instance->DisableMenusUnderneath) {
       for (auto it = menuStack_.rbegin(); it != menuStack_.rend(); ++it) {
@@ -211,9 +218,7 @@ void MenuManager::OpenMenu(Menu<>* instance) {
         if (menu->DisableMenusUnderneath) break;
       }
     }
-    if (Menu<>* top = TopMenu()) {
-      if (engine::Canvas* c = OwnCanvas(top); c != nullptr && c->SortingOrder() > order) order = c->SortingOrder();
-    }
+    if (engine::Canvas* c = OwnCanvas(TopMenu())) order = std::max(order, c->SortingOrder());
   }
   if (canvas != nullptr) canvas->SetSortingOrder(order + 1);
   if (Menu<>* top = TopMenu()) top->OnMenuBecameInvisible();
@@ -225,7 +230,7 @@ void MenuManager::OpenMenu(Menu<>* instance) {
 }
 
 void MenuManager::CloseMenu(Menu<>* menu) {
-  const std::string type = menu != nullptr ? engine::TypeName(typeid(*menu)) : std::string("null");
+  const std::string type = menu != nullptr ? ClassName(typeid(*menu)) : std::string("null");
   if (menuStack_.empty()) {
     engine::Log::Error(type + " cannot be closed because menu stack is empty");
     return;
@@ -254,13 +259,11 @@ void MenuManager::CloseTopMenu() {
     ActivateStackedMenus();
     return;
   }
-  bool hasReference = false;
-  Dialog<>* target = LastDialogAboveReference(top, hasReference);
-  if (!hasReference) return;
-  if (target != nullptr) top = nullptr;
-  if (target != nullptr) {
-    target->GetGameObject()->SetActive(true);
-    target->OnDialogBecameVisible();
+  const DialogAbove above = LastDialogAboveReference(CanvasChoice::Own, top);
+  if (!above.hasReference) return;
+  if (above.target != nullptr) {
+    above.target->GetGameObject()->SetActive(true);
+    above.target->OnDialogBecameVisible();
   } else if (top != nullptr) {
     ActivateStackedMenus();
     top->OnMenuBecameVisible();

@@ -89,9 +89,21 @@ class MenuManager : public engine::Component {
   // menus underneath.
   void ActivateStackedMenus();
   Menu<>* TopMenu() const;
-  // The last open dialog whose canvas lies above the reference canvas: the top menu's, else the
-  // first dialog's. `hasReference` is false when there is no such canvas.
-  Dialog<>* LastDialogAboveReference(Menu<>* top, bool& hasReference) const;
+
+  // Which canvas of a screen the stack reads: the one on its own object, or the first one on it or
+  // its active children. Opening and closing a dialog read the first canvas; the back key, menus
+  // and closing a menu read the own canvas.
+  enum class CanvasChoice { Own, First };
+  static engine::Canvas* CanvasOf(const engine::Component* screen, CanvasChoice choice);
+  // The highest sorting order among the listed dialogs' canvases (0 when none).
+  int HighestDialogSortingOrder(CanvasChoice choice) const;
+  struct DialogAbove {
+    bool hasReference = false;  // false: no reference canvas, so no target either
+    Dialog<>* target = nullptr;
+  };
+  // The last listed dialog whose canvas lies strictly above the reference canvas: the top menu's
+  // (when `top` is set), else the first listed dialog's. List order decides, not the height.
+  DialogAbove LastDialogAboveReference(CanvasChoice choice, Menu<>* top) const;
 
   std::vector<engine::Ref<Menu<>>> menuStack_;
   std::vector<engine::Ref<Dialog<>>> dialogs_;

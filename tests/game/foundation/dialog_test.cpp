@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,12 @@ class TestScreen : public Dialog<TestScreen<N>> {
  public:
   static void Show() { Dialog<TestScreen<N>>::Open(); }
   static void Hide() { Dialog<TestScreen<N>>::Close(); }
-  void OnDialogBecameVisible() override { ++visible; }
+  void OnDialogBecameVisible() override {
+    ++visible;
+    if (failWhenVisible) throw std::runtime_error("the screen failed to show");
+  }
   inline static int visible = 0;
+  bool failWhenVisible = false;
 };
 using PlainScreen = TestScreen<0>;
 using OtherPlainScreen = TestScreen<1>;
@@ -41,6 +46,15 @@ class OtherMenu : public SimpleMenu<OtherMenu> {};
 
 namespace foundation_test {
 namespace {
+
+// Screen classes inside namespaces: the messages name them without.
+namespace shop {
+class ShopScreen : public Dialog<ShopScreen> {
+ public:
+  static void Show() { Open(); }
+};
+class ShopMenu : public SimpleMenu<ShopMenu> {};
+}  // namespace shop
 
 // How a template sets up its screen.
 struct ScreenSetup {
@@ -252,17 +266,18 @@ TEST_F(DialogTest, OpeningWithoutATemplateOfExactlyThatClassRaisesTheMissingPref
   // The subclass's template comes first and must not be taken for its base class.
   manager_->dialogPrefabs = {ScreenTemplate<DerivedPlainScreen>("Derived", {})};
   Wake();
-  try {
-    PlainScreen::Show();
-    FAIL() << "no error";
-  } catch (const engine::MissingReferenceException& e) {
-    EXPECT_STREQ(e.what(), "Prefab not found for type TestScreen<0>");
-  }
-  try {
-    LonelyScreen::Show();
-    FAIL() << "no error";
-  } catch (const engine::MissingReferenceException& e) {
-    EXPECT_STREQ(e.what(), "Prefab not found for type LonelyScreen");
+  const std::pair<void (*)(), const char*> cases[] = {
+      {PlainScreen::Show, "Prefab not found for type TestScreen<0>"},
+      {LonelyScreen::Show, "Prefab not found for type LonelyScreen"},
+      {shop::ShopScreen::Show, "Prefab not found for type ShopScreen"},
+  };
+  for (const auto& [show, message] : cases) {
+    try {
+      show();
+      ADD_FAILURE() << "no error: " << message;
+    } catch (const engine::MissingReferenceException& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
   }
   EXPECT_TRUE(Listed().empty());
   EXPECT_EQ(PlainScreen::Instance(), nullptr);
@@ -321,6 +336,21 @@ TEST_F(DialogTest, ClosingTheTopDialogTellsTheLastListedOneAboveTheFirst) {
   EXPECT_EQ(PlainScreen::visible, 0) << "nothing lies above the first dialog";
 }
 
+TEST_F(DialogTest, AScreenFailingWhileADialogClosesIsLoggedAndTheCloseStands) {
+  Wake();
+  PlainScreen::Show();
+  SpecialScreen::Show();
+  OtherSpecialScreen::Show();
+  Run(0.4);
+  SpecialScreen::Instance()->failWhenVisible = true;
+  engine::Log::ClearEntries();
+  OtherSpecialScreen::Hide();
+  Run(0.3);
+  EXPECT_TRUE(engine::Log::Contains("the screen failed to show", engine::LogLevel::Exception));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Plain", "Special"}));
+  EXPECT_EQ(OtherSpecialScreen::Instance(), nullptr);
+}
+
 TEST_F(DialogTest, MenusStackAboveTheDialogsAndRefuseOutOfOrderCloses) {
   manager_->menuPrefabs = {MenuTemplate<TestMenu>("Menu", 5), MenuTemplate<OtherMenu>("Other", 0)};
   Wake();
@@ -344,7 +374,13 @@ TEST_F(DialogTest, MenusStackAboveTheDialogsAndRefuseOutOfOrderCloses) {
   EXPECT_TRUE(manager_->menuStack().empty());
   engine::Log::ClearEntries();
   manager_->CloseMenu(TestMenu::Instance());
-  EXPECT_TRUE(engine::Log::Contains("TestMenu cannot be closed because menu stack is empty", engine::LogLevel::Error));
+  manager_->CloseMenu(engine::GameObject::Create("shop")->AddComponent<shop::ShopMenu>());
+  std::vector<std::string> errors;
+  for (const auto& e : engine::Log::Entries()) {
+    if (e.level == engine::LogLevel::Error) errors.push_back(e.message);
+  }
+  EXPECT_EQ(errors, (std::vector<std::string>{"TestMenu cannot be closed because menu stack is empty",
+                                              "ShopMenu cannot be closed because menu stack is empty"}));
 }
 
 TEST_F(DialogTest, TheMainMenuIsMadeUnderTheManagerAndOpenedWhenItWakes) {
