@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "services/sandbox/sandbox.h"
+#include "services/sandbox/sandbox_fields.h"
 
 namespace services::ads {
 namespace {
@@ -16,11 +17,82 @@ using nlohmann::json;
 
 constexpr const char* kSection = "ads";
 
-const std::vector<std::string> kOutcomeFields = {"fill",          "loadDelay",   "noFillMessage", "showFailure",
-                                                 "showFailureMessage", "showDuration", "rewardEarned", "reward",
-                                                 "paid",          "refreshPeriod", "native"};
 const std::vector<std::string> kFormats = {"interstitial", "rewarded", "appOpen", "banner", "native"};
 const std::vector<std::string> kPrecisions = {"unknown", "estimated", "publisherProvided", "precise"};
+
+// --- the fields of the section --------------------------------------------------------------------
+
+namespace fields = sandbox_fields;
+
+const fields::Fields<DeviceMetrics> kDeviceFields = {
+    fields::Integer("screenWidth", &DeviceMetrics::screenWidth, 1, 100000),
+    fields::Integer("screenHeight", &DeviceMetrics::screenHeight, 1, 100000),
+    fields::Number("density", &DeviceMetrics::density, 0.0, 100.0),
+    fields::Number("reportedScale", &DeviceMetrics::reportedScale, 0.0, 100.0),
+    fields::Integer("reportedSafeWidth", &DeviceMetrics::reportedSafeWidth, 0, 100000),
+};
+
+const fields::Fields<NativeAssetPlan> kNativeFields = {
+    fields::Bool("icon", &NativeAssetPlan::icon),
+    fields::Bool("adChoices", &NativeAssetPlan::adChoices),
+    fields::Integer("images", &NativeAssetPlan::images, 0, 8),
+    fields::OptionalString("headline", &NativeAssetPlan::headline),
+    fields::OptionalString("body", &NativeAssetPlan::body),
+    fields::OptionalString("advertiser", &NativeAssetPlan::advertiser),
+    fields::OptionalString("callToAction", &NativeAssetPlan::callToAction),
+    fields::OptionalString("store", &NativeAssetPlan::store),
+    fields::OptionalString("price", &NativeAssetPlan::price),
+    fields::OptionalNumber("starRating", &NativeAssetPlan::starRating, 0.0, 5.0),
+};
+
+// "paid": false (or true), or the paid value itself.
+const fields::Fields<AdOutcome> kPaidFields = {
+    fields::Integer("valueMicros", &AdOutcome::paidMicros, 0, INT64_MAX),
+    {"currency",
+     [](const json& o, std::string_view path, SandboxIssues& issues) {
+       sandbox_check::String(o, path, "currency", issues);
+       if (auto cur = o.find("currency"); cur != o.end() && cur->is_string() && cur->get<std::string>().size() != 3)
+         issues.Error(sandbox_check::Join(path, "currency"), "must be a three-letter currency code");
+     },
+     fields::Into(&AdOutcome::currency)},
+    fields::OneOf<AdOutcome>("precision", kPrecisions,
+                        [](const std::string& name, AdOutcome& out) {
+                          for (size_t i = 0; i < kPrecisions.size(); ++i)
+                            if (kPrecisions[i] == name) out.precision = static_cast<AdValue::PrecisionType>(i);
+                        }),
+};
+
+const fields::Fields<AdOutcome> kOutcomeFields = {
+    fields::Bool("fill", &AdOutcome::fill),
+    fields::Number("loadDelay", &AdOutcome::loadDelay, 0.0, 3600.0),
+    fields::String("noFillMessage", &AdOutcome::noFillMessage),
+    fields::Bool("showFailure", &AdOutcome::showFailure),
+    fields::String("showFailureMessage", &AdOutcome::showFailureMessage),
+    fields::Number("showDuration", &AdOutcome::showDuration, 0.0, 3600.0),
+    fields::Bool("rewardEarned", &AdOutcome::rewardEarned),
+    fields::Object<AdOutcome>("reward", {fields::String("type", &AdOutcome::rewardType),
+                                    fields::Number("amount", &AdOutcome::rewardAmount, 0.0, 1e12)}),
+    fields::Custom<AdOutcome>(
+        "paid",
+        [](const json& paid, std::string_view path, SandboxIssues& issues) {
+          if (paid.is_boolean()) return;
+          if (!paid.is_object()) {
+            issues.Error(path, "must be false or an object with valueMicros, currency and precision");
+          } else {
+            fields::Check(kPaidFields, paid, path, issues);
+          }
+        },
+        [](const json& paid, AdOutcome& out) {
+          if (paid.is_boolean()) {
+            out.paid = paid.get<bool>();
+          } else if (paid.is_object()) {
+            out.paid = true;
+            fields::Read(kPaidFields, paid, out);
+          }
+        }),
+    fields::Number("refreshPeriod", &AdOutcome::refreshPeriod, 0.0, 86400.0),
+    fields::Object("native", &AdOutcome::native, kNativeFields),
+};
 
 // --- scripted outcomes ----------------------------------------------------------------------------
 
@@ -67,72 +139,15 @@ DeviceMetrics SandboxDevice() {
   if (it == section.end() || !it->is_object()) return m;
   const json& d = *it;
   try {
-  m.screenWidth = d.value("screenWidth", m.screenWidth);
-  m.screenHeight = d.value("screenHeight", m.screenHeight);
-  const bool densityGiven = d.contains("density");
-  m.density = d.value("density", m.density);
-  if (!(m.density > 0.0f)) m.density = static_cast<float>(m.screenWidth) / 384.0f;
-  m.reportedScale = d.value("reportedScale", densityGiven ? m.density : m.reportedScale);
-  m.reportedSafeWidth = d.value("reportedSafeWidth", m.reportedSafeWidth);
+    fields::Read(kDeviceFields, d, m);
   } catch (const json::exception& e) {
     engine::Log::Error(std::string("[Ads] the sandbox's ads.device is not usable: ") + e.what());
     return DeviceMetrics{};
   }
+  // A density of 0 means "from the width"; the reported scale follows a density that was given.
+  if (!(m.density > 0.0f)) m.density = static_cast<float>(m.screenWidth) / 384.0f;
+  if (d.contains("density") && !d.contains("reportedScale")) m.reportedScale = m.density;
   return m;
-}
-
-// --- reading an outcome ---------------------------------------------------------------------------
-
-void Apply(const json& o, AdOutcome& out) {
-  if (!o.is_object()) return;
-  out.fill = o.value("fill", out.fill);
-  out.loadDelay = o.value("loadDelay", out.loadDelay);
-  out.noFillMessage = o.value("noFillMessage", out.noFillMessage);
-  out.showFailure = o.value("showFailure", out.showFailure);
-  out.showFailureMessage = o.value("showFailureMessage", out.showFailureMessage);
-  out.showDuration = o.value("showDuration", out.showDuration);
-  out.rewardEarned = o.value("rewardEarned", out.rewardEarned);
-  out.refreshPeriod = o.value("refreshPeriod", out.refreshPeriod);
-  if (auto r = o.find("reward"); r != o.end() && r->is_object()) {
-    out.rewardType = r->value("type", out.rewardType);
-    out.rewardAmount = r->value("amount", out.rewardAmount);
-  }
-  if (auto p = o.find("paid"); p != o.end()) {
-    if (p->is_boolean()) {
-      out.paid = p->get<bool>();
-    } else if (p->is_object()) {
-      out.paid = true;
-      out.paidMicros = p->value("valueMicros", out.paidMicros);
-      out.currency = p->value("currency", out.currency);
-      if (auto pr = p->find("precision"); pr != p->end() && pr->is_string()) {
-        const std::string s = pr->get<std::string>();
-        for (size_t i = 0; i < kPrecisions.size(); ++i)
-          if (kPrecisions[i] == s) out.precision = static_cast<AdValue::PrecisionType>(i);
-      }
-    }
-  }
-  if (auto n = o.find("native"); n != o.end() && n->is_object()) {
-    NativeAssetPlan& plan = out.native;
-    plan.icon = n->value("icon", plan.icon);
-    plan.adChoices = n->value("adChoices", plan.adChoices);
-    plan.images = n->value("images", plan.images);
-    auto text = [&n](const char* key, std::optional<std::string>& field) {
-      auto it = n->find(key);
-      if (it == n->end()) return;
-      if (it->is_null()) field.reset();
-      else if (it->is_string()) field = it->get<std::string>();
-    };
-    text("headline", plan.headline);
-    text("body", plan.body);
-    text("advertiser", plan.advertiser);
-    text("callToAction", plan.callToAction);
-    text("store", plan.store);
-    text("price", plan.price);
-    if (auto s = n->find("starRating"); s != n->end()) {
-      if (s->is_null()) plan.starRating.reset();
-      else if (s->is_number()) plan.starRating = s->get<double>();
-    }
-  }
 }
 
 const char* FormatKey(AdFormat f) {
@@ -144,57 +159,6 @@ const char* FormatKey(AdFormat f) {
     case AdFormat::Native: return "native";
   }
   return "?";
-}
-
-// --- validation -----------------------------------------------------------------------------------
-
-void ValidateOutcome(const json& o, const std::string& path, SandboxIssues& issues) {
-  namespace c = sandbox_check;
-  if (!c::Object(o, path, kOutcomeFields, issues)) return;
-  c::Bool(o, path, "fill", issues);
-  c::Number(o, path, "loadDelay", 0.0, 3600.0, issues);
-  c::String(o, path, "noFillMessage", issues);
-  c::Bool(o, path, "showFailure", issues);
-  c::String(o, path, "showFailureMessage", issues);
-  c::Number(o, path, "showDuration", 0.0, 3600.0, issues);
-  c::Bool(o, path, "rewardEarned", issues);
-  c::Number(o, path, "refreshPeriod", 0.0, 86400.0, issues);
-  if (auto r = o.find("reward"); r != o.end()) {
-    const std::string rp = c::Join(path, "reward");
-    if (c::Object(*r, rp, {"type", "amount"}, issues)) {
-      c::String(*r, rp, "type", issues);
-      c::Number(*r, rp, "amount", 0.0, 1e12, issues);
-    }
-  }
-  if (auto p = o.find("paid"); p != o.end() && !p->is_boolean()) {
-    const std::string pp = c::Join(path, "paid");
-    if (!p->is_object()) {
-      issues.Error(pp, "must be false or an object with valueMicros, currency and precision");
-    } else if (c::Object(*p, pp, {"valueMicros", "currency", "precision"}, issues)) {
-      c::Integer(*p, pp, "valueMicros", 0, INT64_MAX, issues);
-      c::String(*p, pp, "currency", issues);
-      if (auto cur = p->find("currency"); cur != p->end() && cur->is_string() && cur->get<std::string>().size() != 3)
-        issues.Error(c::Join(pp, "currency"), "must be a three-letter currency code");
-      c::OneOf(*p, pp, "precision", kPrecisions, issues);
-    }
-  }
-  if (auto n = o.find("native"); n != o.end()) {
-    const std::string np = c::Join(path, "native");
-    const std::vector<std::string> texts = {"headline", "body", "advertiser", "callToAction", "store", "price"};
-    std::vector<std::string> known = texts;
-    known.insert(known.end(), {"icon", "adChoices", "images", "starRating"});
-    if (c::Object(*n, np, known, issues)) {
-      c::Bool(*n, np, "icon", issues);
-      c::Bool(*n, np, "adChoices", issues);
-      c::Integer(*n, np, "images", 0, 8, issues);
-      for (const auto& t : texts) {
-        auto it = n->find(t);
-        if (it != n->end() && !it->is_null() && !it->is_string())
-          issues.Error(c::Join(np, t), "must be a string or null");
-      }
-      if (auto s = n->find("starRating"); s != n->end() && !s->is_null()) c::Number(*n, np, "starRating", 0.0, 5.0, issues);
-    }
-  }
 }
 
 }  // namespace
@@ -264,21 +228,14 @@ void AdsSandbox::Validate(const json& section, SandboxIssues& issues) {
   if (!c::Object(section, "", {"initDelay", "device", "default", "formats", "units"}, issues)) return;
   c::Number(section, "", "initDelay", 0.0, 3600.0, issues);
   if (auto d = section.find("device"); d != section.end()) {
-    if (c::Object(*d, "device", {"screenWidth", "screenHeight", "density", "reportedScale", "reportedSafeWidth"},
-                  issues)) {
-      c::Integer(*d, "device", "screenWidth", 1, 100000, issues);
-      c::Integer(*d, "device", "screenHeight", 1, 100000, issues);
-      c::Number(*d, "device", "density", 0.0, 100.0, issues);
-      c::Number(*d, "device", "reportedScale", 0.0, 100.0, issues);
-      c::Integer(*d, "device", "reportedSafeWidth", 0, 100000, issues);
-    }
+    fields::Check(kDeviceFields, *d, "device", issues);
   }
-  if (auto d = section.find("default"); d != section.end()) ValidateOutcome(*d, "default", issues);
+  if (auto d = section.find("default"); d != section.end()) fields::Check(kOutcomeFields, *d, "default", issues);
   if (auto f = section.find("formats"); f != section.end()) {
     if (c::Object(*f, "formats", kFormats, issues))
       for (const auto& [name, o] : f->items())
         if (std::find(kFormats.begin(), kFormats.end(), name) != kFormats.end())
-          ValidateOutcome(o, c::Join("formats", name), issues);
+          fields::Check(kOutcomeFields, o, c::Join("formats", name), issues);
   }
   if (auto u = section.find("units"); u != section.end()) {
     if (!u->is_object()) {
@@ -286,7 +243,7 @@ void AdsSandbox::Validate(const json& section, SandboxIssues& issues) {
     } else {
       for (const auto& [id, o] : u->items()) {
         if (id.empty()) issues.Error("units", "a unit id is empty");
-        ValidateOutcome(o, c::Join("units", id), issues);
+        fields::Check(kOutcomeFields, o, c::Join("units", id), issues);
       }
     }
   }
@@ -297,13 +254,13 @@ AdOutcome AdsSandbox::Resolve(AdFormat format, const std::string& unitId) {
   AdOutcome out;
   const json& section = Sandbox::Section(kSection);
   try {
-  if (auto d = section.find("default"); d != section.end()) Apply(*d, out);
+  if (auto d = section.find("default"); d != section.end()) fields::Read(kOutcomeFields, *d, out);
   if (auto f = section.find("formats"); f != section.end() && f->is_object())
-    if (auto o = f->find(FormatKey(format)); o != f->end()) Apply(*o, out);
+    if (auto o = f->find(FormatKey(format)); o != f->end()) fields::Read(kOutcomeFields, *o, out);
   bool named = false;
   if (auto u = section.find("units"); u != section.end() && u->is_object()) {
     if (auto o = u->find(unitId); o != u->end()) {
-      Apply(*o, out);
+      fields::Read(kOutcomeFields, *o, out);
       named = true;
     }
   }

@@ -10,6 +10,7 @@
 #include "services/analytics/firebase_analytics.h"
 #include "services/platform/messages.h"
 #include "services/sandbox/sandbox.h"
+#include "services/sandbox/sandbox_fields.h"
 #include "services/sandbox/sdk_thread.h"
 
 namespace services::appsflyer {
@@ -234,36 +235,44 @@ void AppsFlyerAdRevenue::start() {
 
 int AppsFlyerAdRevenue::StartCount() { return State().adRevenueStarts.load(); }
 
+namespace {
+
+namespace fields = sandbox_fields;
+
+// A report given as an object (or as text, kept as it is); null: none.
+fields::Field<Script> Report(const char* key, std::function<void(Script&, std::string)> store) {
+  return fields::Custom<Script>(
+      key,
+      [](const nlohmann::json& report, std::string_view path, SandboxIssues& issues) {
+        if (!report.is_object() && !report.is_string() && !report.is_null())
+          issues.Error(path, "must be an object (the report) or text");
+      },
+      [store](const nlohmann::json& report, Script& script) {
+        if (report.is_null()) return;
+        store(script, report.is_string() ? report.get<std::string>() : report.dump());
+      });
+}
+
+const fields::Fields<Script> kSectionFields = {
+    fields::String("devKey", &Script::devKey),
+    Report("conversionData", [](Script& s, std::string text) { s.conversionData = std::move(text); }),
+    fields::String("conversionError", &Script::conversionError),
+    fields::Number("conversionDelay", &Script::conversionDelay, 0, 3600),
+    Report("appOpenAttribution", [](Script& s, std::string text) { s.appOpenAttribution = std::move(text); }),
+    fields::String("appOpenAttributionError", &Script::appOpenAttributionError),
+};
+
+}  // namespace
+
 void ValidateAttributionSection(const nlohmann::json& section, SandboxIssues& issues) {
-  namespace check = sandbox_check;
-  if (!check::Object(section, "",
-                     {"devKey", "conversionData", "conversionError", "conversionDelay", "appOpenAttribution", "appOpenAttributionError"},
-                     issues))
-    return;
-  check::String(section, "", "devKey", issues);
-  check::String(section, "", "conversionError", issues);
-  check::String(section, "", "appOpenAttributionError", issues);
-  check::Number(section, "", "conversionDelay", 0, 3600, issues);
-  for (const char* field : {"conversionData", "appOpenAttribution"}) {
-    auto it = section.find(field);
-    if (it != section.end() && !it->is_object() && !it->is_string() && !it->is_null())
-      issues.Error(field, "must be an object (the report) or text");
-  }
+  fields::Check(kSectionFields, section, "", issues);
 }
 
 void RegisterAttributionSandbox() { Sandbox::RegisterSection("attribution", ValidateAttributionSection); }
 
 void ApplyAttributionSection(const nlohmann::json& section) {
   Script script;
-  if (section.is_object()) {
-    script.devKey = section.value("devKey", std::string());
-    script.conversionError = section.value("conversionError", std::string());
-    script.appOpenAttributionError = section.value("appOpenAttributionError", std::string());
-    script.conversionDelay = section.value("conversionDelay", script.conversionDelay);
-    const auto text = [](const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
-    if (auto it = section.find("conversionData"); it != section.end() && !it->is_null()) script.conversionData = text(*it);
-    if (auto it = section.find("appOpenAttribution"); it != section.end() && !it->is_null()) script.appOpenAttribution = text(*it);
-  }
+  fields::Read(kSectionFields, section, script);
   std::lock_guard lock(State().mutex);
   State().script = std::move(script);
 }

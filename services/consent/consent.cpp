@@ -10,6 +10,7 @@
 #include "engine/storage/data_path.h"
 #include "engine/storage/text_file.h"
 #include "services/sandbox/sandbox.h"
+#include "services/sandbox/sandbox_fields.h"
 #include "services/sandbox/sdk_thread.h"
 
 namespace services::ump {
@@ -249,29 +250,36 @@ void ConsentLibrary::ResetForTests() {
   State().lastParameters = ConsentRequestParameters();
 }
 
+namespace {
+
+namespace fields = sandbox_fields;
+
+const fields::Fields<ConsentScript> kSectionFields = {
+    fields::OneOf<ConsentScript>("region", {"EEA", "NotEEA", "RegulatedUSState", "Other"},
+                                 [](const std::string& name, ConsentScript& script) {
+                                   script.region = ParseDebugGeography(name).value_or(DebugGeography::EEA);
+                                 }),
+    fields::OneOf<ConsentScript>("answer", {"accept", "refuse"},
+                                 [](const std::string& name, ConsentScript& script) {
+                                   script.answer = name == "refuse" ? FormAnswer::Refuse : FormAnswer::Accept;
+                                 }),
+    fields::String("updateError", &ConsentScript::updateError),
+    fields::String("formError", &ConsentScript::formError),
+    fields::Number("updateDelay", &ConsentScript::updateDelay, 0, 3600),
+    fields::Number("formDelay", &ConsentScript::formDelay, 0, 3600),
+};
+
+}  // namespace
+
 void ValidateConsentSection(const nlohmann::json& section, SandboxIssues& issues) {
-  namespace check = sandbox_check;
-  if (!check::Object(section, "", {"region", "answer", "updateError", "formError", "updateDelay", "formDelay"}, issues)) return;
-  check::OneOf(section, "", "region", {"EEA", "NotEEA", "RegulatedUSState", "Other"}, issues);
-  check::OneOf(section, "", "answer", {"accept", "refuse"}, issues);
-  check::String(section, "", "updateError", issues);
-  check::String(section, "", "formError", issues);
-  check::Number(section, "", "updateDelay", 0, 3600, issues);
-  check::Number(section, "", "formDelay", 0, 3600, issues);
+  fields::Check(kSectionFields, section, "", issues);
 }
 
 void RegisterConsentSandbox() { Sandbox::RegisterSection("consent", ValidateConsentSection); }
 
 void ApplyConsentSection(const nlohmann::json& section) {
   ConsentScript script;
-  if (section.is_object()) {
-    script.region = ParseDebugGeography(section.value("region", std::string("EEA"))).value_or(DebugGeography::EEA);
-    script.answer = section.value("answer", std::string("accept")) == "refuse" ? FormAnswer::Refuse : FormAnswer::Accept;
-    script.updateError = section.value("updateError", std::string());
-    script.formError = section.value("formError", std::string());
-    script.updateDelay = section.value("updateDelay", script.updateDelay);
-    script.formDelay = section.value("formDelay", script.formDelay);
-  }
+  fields::Read(kSectionFields, section, script);
   ConsentLibrary::SetScript(std::move(script));
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "services/sandbox/sandbox.h"
+#include "services/sandbox/sandbox_fields.h"
 #include "services/sandbox/sdk_thread.h"
 
 namespace services::java {
@@ -322,64 +323,70 @@ void NativeAdLibrary::Reset() {
   Install();
 }
 
+namespace {
+
+namespace fields = sandbox_fields;
+
+const fields::Fields<NativeKindScript> kKindFields = {
+    fields::Bool("fill", &NativeKindScript::fill),
+    fields::Number("loadDelay", &NativeKindScript::loadDelay, 0, 3600),
+    fields::String("failMessage", &NativeKindScript::failMessage),
+    fields::Integer("revenueMicros", &NativeKindScript::revenueMicros, 0, INT64_MAX),
+    fields::String("currency", &NativeKindScript::currency),
+    fields::Bool("clicked", &NativeKindScript::clicked),
+    fields::Number("showSeconds", &NativeKindScript::showSeconds, 0, 3600),
+    fields::String("adType", &NativeKindScript::adType),
+};
+
+const fields::Fields<NativeLibraryScript> kSectionFields = {
+    fields::Bool("missingClass", &NativeLibraryScript::missingClass),
+    fields::Custom<NativeLibraryScript>(
+        "throwOn",
+        [](const nlohmann::json& methods, std::string_view path, SandboxIssues& issues) {
+          if (!methods.is_array()) {
+            issues.Error(path, "must be a list of method names");
+            return;
+          }
+          for (const auto& m : methods) {
+            const bool known = m.is_string() && std::find(std::begin(kMethods), std::end(kMethods),
+                                                          m.get<std::string>()) != std::end(kMethods);
+            if (!known) issues.Error(path, "unknown method " + m.dump());
+          }
+        },
+        [](const nlohmann::json& methods, NativeLibraryScript& script) {
+          if (!methods.is_array()) return;
+          for (const auto& m : methods)
+            if (m.is_string()) script.throwOn.insert(m.get<std::string>());
+        }),
+    fields::Custom<NativeLibraryScript>(
+        "kinds",
+        [](const nlohmann::json& kinds, std::string_view path, SandboxIssues& issues) {
+          if (!sandbox_check::Object(kinds, path, {kKinds[0], kKinds[1], kKinds[2], kKinds[3]}, issues)) return;
+          for (const auto& [kind, script] : kinds.items())
+            fields::Check(kKindFields, script, sandbox_check::Join(path, kind), issues);
+        },
+        [](const nlohmann::json& kinds, NativeLibraryScript& script) {
+          if (!kinds.is_object()) return;
+          for (const auto& [kind, k] : kinds.items()) {
+            if (!k.is_object()) continue;
+            NativeKindScript ks;
+            fields::Read(kKindFields, k, ks);
+            script.kinds[kind] = ks;
+          }
+        }),
+};
+
+}  // namespace
+
 void ValidateNativeLibrarySection(const nlohmann::json& section, SandboxIssues& issues) {
-  namespace check = sandbox_check;
-  if (!check::Object(section, "", {"missingClass", "throwOn", "kinds"}, issues)) return;
-  check::Bool(section, "", "missingClass", issues);
-  if (auto it = section.find("throwOn"); it != section.end()) {
-    if (!it->is_array()) {
-      issues.Error("throwOn", "must be a list of method names");
-    } else {
-      for (const auto& m : *it) {
-        const bool known = m.is_string() && std::find(std::begin(kMethods), std::end(kMethods), m.get<std::string>()) != std::end(kMethods);
-        if (!known) issues.Error("throwOn", "unknown method " + m.dump());
-      }
-    }
-  }
-  auto kinds = section.find("kinds");
-  if (kinds == section.end()) return;
-  if (!check::Object(*kinds, "kinds", {kKinds[0], kKinds[1], kKinds[2], kKinds[3]}, issues)) return;
-  for (const auto& [kind, script] : kinds->items()) {
-    const std::string path = check::Join("kinds", kind);
-    if (!check::Object(script, path, {"fill", "loadDelay", "failMessage", "revenueMicros", "currency", "clicked", "showSeconds", "adType"},
-                       issues))
-      continue;
-    check::Bool(script, path, "fill", issues);
-    check::Number(script, path, "loadDelay", 0, 3600, issues);
-    check::String(script, path, "failMessage", issues);
-    check::Integer(script, path, "revenueMicros", 0, INT64_MAX, issues);
-    check::String(script, path, "currency", issues);
-    check::Bool(script, path, "clicked", issues);
-    check::Number(script, path, "showSeconds", 0, 3600, issues);
-    check::String(script, path, "adType", issues);
-  }
+  fields::Check(kSectionFields, section, "", issues);
 }
 
 void RegisterNativeLibrarySandbox() { Sandbox::RegisterSection("nativeLibrary", ValidateNativeLibrarySection); }
 
 void ApplyNativeLibrarySection(const nlohmann::json& section) {
   NativeLibraryScript script;
-  if (section.is_object()) {
-    script.missingClass = section.value("missingClass", false);
-    if (auto it = section.find("throwOn"); it != section.end() && it->is_array())
-      for (const auto& m : *it)
-        if (m.is_string()) script.throwOn.insert(m.get<std::string>());
-    if (auto kinds = section.find("kinds"); kinds != section.end() && kinds->is_object()) {
-      for (const auto& [kind, k] : kinds->items()) {
-        if (!k.is_object()) continue;
-        NativeKindScript ks;
-        ks.fill = k.value("fill", ks.fill);
-        ks.loadDelay = k.value("loadDelay", ks.loadDelay);
-        ks.failMessage = k.value("failMessage", ks.failMessage);
-        ks.revenueMicros = k.value("revenueMicros", ks.revenueMicros);
-        ks.currency = k.value("currency", ks.currency);
-        ks.clicked = k.value("clicked", ks.clicked);
-        ks.showSeconds = k.value("showSeconds", ks.showSeconds);
-        ks.adType = k.value("adType", ks.adType);
-        script.kinds[kind] = ks;
-      }
-    }
-  }
+  fields::Read(kSectionFields, section, script);
   NativeAdLibrary::SetScript(std::move(script));
 }
 

@@ -15,6 +15,7 @@
 #include "services/platform/network.h"
 #include "services/platform/platform_sandbox.h"
 #include "services/sandbox/sandbox.h"
+#include "services/sandbox/sandbox_fields.h"
 
 namespace services::platform {
 namespace {
@@ -192,34 +193,52 @@ void DeviceInfo::Reset() {
   Device().overrideId.clear();
 }
 
+namespace {
+
+namespace fields = sandbox_fields;
+
+// What the section sets, with the values that apply when a field is missing.
+struct PlatformScript {
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  bool openedFromNotification = false;
+  std::string notificationMessage = "notification";
+  bool pushEventAtStart = true;
+  std::string deviceId;
+};
+
+const fields::Fields<PlatformScript> kSectionFields = {
+    fields::OneOf<PlatformScript>("reachability", {std::begin(kReachabilityNames), std::end(kReachabilityNames)},
+                                  [](const std::string& name, PlatformScript& script) {
+                                    script.reachability = ParseNetworkReachability(name).value_or(
+                                        NetworkReachability::ReachableViaLocalAreaNetwork);
+                                  }),
+    fields::Bool("openedFromNotification", &PlatformScript::openedFromNotification),
+    fields::String("notificationMessage", &PlatformScript::notificationMessage),
+    fields::Bool("pushEventAtStart", &PlatformScript::pushEventAtStart),
+    fields::String("deviceId", &PlatformScript::deviceId),
+};
+
+}  // namespace
+
 void ValidatePlatformSection(const nlohmann::json& section, SandboxIssues& issues) {
-  namespace check = sandbox_check;
-  if (!check::Object(section, "", {"reachability", "openedFromNotification", "notificationMessage", "pushEventAtStart", "deviceId"},
-                     issues))
-    return;
-  check::OneOf(section, "", "reachability", {std::begin(kReachabilityNames), std::end(kReachabilityNames)}, issues);
-  check::Bool(section, "", "openedFromNotification", issues);
-  check::String(section, "", "notificationMessage", issues);
-  check::Bool(section, "", "pushEventAtStart", issues);
-  check::String(section, "", "deviceId", issues);
+  fields::Check(kSectionFields, section, "", issues);
 }
 
 void RegisterPlatformSandbox() { Sandbox::RegisterSection("platform", ValidatePlatformSection); }
 
 void ApplyPlatformSection(const nlohmann::json& section) {
-  const nlohmann::json empty = nlohmann::json::object();
-  const nlohmann::json& s = section.is_object() ? section : empty;
-  Network::SetInternetReachability(ParseNetworkReachability(s.value("reachability", std::string("ReachableViaLocalAreaNetwork")))
-                                       .value_or(NetworkReachability::ReachableViaLocalAreaNetwork));
+  PlatformScript script;
+  fields::Read(kSectionFields, section, script);
+  Network::SetInternetReachability(script.reachability);
   {
     std::lock_guard lock(Messages().mutex);
     if (!Messages().overridden) {
-      Messages().openedFromNotification = s.value("openedFromNotification", false);
-      Messages().notificationMessage = s.value("notificationMessage", std::string("notification"));
+      Messages().openedFromNotification = script.openedFromNotification;
+      Messages().notificationMessage = script.notificationMessage;
     }
-    Messages().pushEventAtStart = s.value("pushEventAtStart", true);
+    Messages().pushEventAtStart = script.pushEventAtStart;
   }
-  DeviceInfo::SetOverride(s.value("deviceId", std::string()));
+  DeviceInfo::SetOverride(script.deviceId);
 }
 
 void ApplyPlatformSandbox() { ApplyPlatformSection(Sandbox::Section("platform")); }

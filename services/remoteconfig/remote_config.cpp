@@ -12,6 +12,7 @@
 
 #include "engine/base/log.h"
 #include "services/sandbox/sandbox.h"
+#include "services/sandbox/sandbox_fields.h"
 
 namespace services::firebase::remoteconfig {
 namespace {
@@ -269,25 +270,48 @@ void FirebaseRemoteConfig::Reset() {
   s.script = ServerScript();
 }
 
+namespace {
+
+namespace fields = sandbox_fields;
+
+const fields::Fields<ServerScript> kSectionFields = {
+    fields::OneOf<ServerScript>("fetchOutcome", {"success", "error", "throttled", "invalid", "pending"},
+                                [](const std::string& outcome, ServerScript& script) { script.fetchOutcome = outcome; }),
+    fields::Number("fetchDelay", &ServerScript::fetchDelay, 0, 3600),
+    fields::Number("activateDelay", &ServerScript::activateDelay, 0, 3600),
+    fields::Number("throttleSeconds", &ServerScript::throttleSeconds, 0, 1e9),
+    fields::String("activateError", &ServerScript::activateError),
+    fields::Custom<ServerScript>(
+        "values",
+        [](const nlohmann::json& values, std::string_view path, SandboxIssues& issues) {
+          if (!values.is_object()) {
+            issues.Error(path, "must be an object of key: value");
+            return;
+          }
+          for (const auto& [name, v] : values.items())
+            if (!v.is_boolean() && !v.is_number() && !v.is_string())
+              issues.Error(sandbox_check::Join(path, name), "must be a boolean, a number or text");
+        },
+        [](const nlohmann::json& values, ServerScript& script) {
+          if (!values.is_object()) return;
+          for (const auto& [name, v] : values.items()) {
+            if (v.is_string()) {
+              script.values[name] = v.get<std::string>();
+            } else if (v.is_boolean()) {
+              script.values[name] = v.get<bool>() ? "true" : "false";
+            } else if (v.is_number_integer()) {
+              script.values[name] = v.dump();
+            } else if (v.is_number()) {
+              script.values[name] = Shortest(v.get<double>());
+            }
+          }
+        }),
+};
+
+}  // namespace
+
 void ValidateRemoteConfigSection(const nlohmann::json& section, SandboxIssues& issues) {
-  namespace check = sandbox_check;
-  if (!check::Object(section, "", {"fetchOutcome", "fetchDelay", "activateDelay", "throttleSeconds", "activateError", "values"},
-                      issues))
-    return;
-  check::OneOf(section, "", "fetchOutcome", {"success", "error", "throttled", "invalid", "pending"}, issues);
-  check::Number(section, "", "fetchDelay", 0, 3600, issues);
-  check::Number(section, "", "activateDelay", 0, 3600, issues);
-  check::Number(section, "", "throttleSeconds", 0, 1e9, issues);
-  check::String(section, "", "activateError", issues);
-  auto values = section.find("values");
-  if (values == section.end()) return;
-  if (!values->is_object()) {
-    issues.Error("values", "must be an object of key: value");
-    return;
-  }
-  for (const auto& [name, v] : values->items())
-    if (!v.is_boolean() && !v.is_number() && !v.is_string())
-      issues.Error(check::Join("values", name), "must be a boolean, a number or text");
+  fields::Check(kSectionFields, section, "", issues);
 }
 
 void RegisterRemoteConfigSandbox() { Sandbox::RegisterSection("remoteConfig", ValidateRemoteConfigSection); }
@@ -296,26 +320,7 @@ void ApplyRemoteConfigSandbox() { ApplyRemoteConfigSection(Sandbox::Section("rem
 
 void ApplyRemoteConfigSection(const nlohmann::json& section) {
   ServerScript script;
-  if (section.is_object()) {
-    script.fetchOutcome = section.value("fetchOutcome", script.fetchOutcome);
-    script.fetchDelay = section.value("fetchDelay", script.fetchDelay);
-    script.activateDelay = section.value("activateDelay", script.activateDelay);
-    script.throttleSeconds = section.value("throttleSeconds", script.throttleSeconds);
-    script.activateError = section.value("activateError", script.activateError);
-    if (auto it = section.find("values"); it != section.end() && it->is_object()) {
-      for (const auto& [name, v] : it->items()) {
-        if (v.is_string()) {
-          script.values[name] = v.get<std::string>();
-        } else if (v.is_boolean()) {
-          script.values[name] = v.get<bool>() ? "true" : "false";
-        } else if (v.is_number_integer()) {
-          script.values[name] = v.dump();
-        } else if (v.is_number()) {
-          script.values[name] = Shortest(v.get<double>());
-        }
-      }
-    }
-  }
+  fields::Read(kSectionFields, section, script);
   FirebaseRemoteConfig::DefaultInstance()->SetServerScript(std::move(script));
 }
 

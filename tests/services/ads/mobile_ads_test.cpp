@@ -143,6 +143,54 @@ TEST_F(MobileAdsTest, WrongFieldsAreErrorsNamingThem) {
   }
 }
 
+TEST_F(MobileAdsTest, EveryFieldOfAnOutcomeAndTheDeviceIsRead) {
+  SandboxResult r = Sandbox::LoadText(R"({"ads": {
+      "device": {"screenWidth": 720, "screenHeight": 1280, "density": 2, "reportedSafeWidth": 300},
+      "default": {"fill": false, "loadDelay": 0.5, "noFillMessage": "none", "showFailure": true,
+                  "showFailureMessage": "broken", "showDuration": 4, "rewardEarned": false,
+                  "reward": {"type": "gems", "amount": 3}, "refreshPeriod": 30,
+                  "paid": {"valueMicros": 7, "currency": "EUR", "precision": "precise"},
+                  "native": {"icon": false, "adChoices": false, "images": 2, "headline": "Hello",
+                             "body": null, "advertiser": "", "callToAction": "Go", "store": "Shop",
+                             "price": "Free", "starRating": 4.5}},
+      "formats": {"banner": {"paid": false}}}})");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.warnings.empty());
+  const AdOutcome o = AdsSandbox::Resolve(AdFormat::Interstitial, "some unit");
+  EXPECT_FALSE(o.fill);
+  EXPECT_EQ(o.loadDelay, 0.5);
+  EXPECT_EQ(o.noFillMessage, "none");
+  EXPECT_TRUE(o.showFailure);
+  EXPECT_EQ(o.showFailureMessage, "broken");
+  EXPECT_EQ(o.showDuration, 4.0);
+  EXPECT_FALSE(o.rewardEarned);
+  EXPECT_EQ(o.rewardType, "gems");
+  EXPECT_EQ(o.rewardAmount, 3.0);
+  EXPECT_EQ(o.refreshPeriod, 30.0);
+  EXPECT_TRUE(o.paid);
+  EXPECT_EQ(o.paidMicros, 7);
+  EXPECT_EQ(o.currency, "EUR");
+  EXPECT_EQ(o.precision, AdValue::PrecisionType::Precise);
+  EXPECT_FALSE(o.native.icon);
+  EXPECT_FALSE(o.native.adChoices);
+  EXPECT_EQ(o.native.images, 2);
+  EXPECT_EQ(o.native.headline, "Hello");
+  EXPECT_EQ(o.native.body, std::nullopt);
+  EXPECT_EQ(o.native.advertiser, "");
+  EXPECT_EQ(o.native.callToAction, "Go");
+  EXPECT_EQ(o.native.store, "Shop");
+  EXPECT_EQ(o.native.price, "Free");
+  EXPECT_EQ(o.native.starRating, 4.5);
+  EXPECT_FALSE(AdsSandbox::Resolve(AdFormat::Banner, "some unit").paid) << "the format's layer over the default";
+
+  const DeviceMetrics m = Device::Metrics();
+  EXPECT_EQ(m.screenWidth, 720);
+  EXPECT_EQ(m.screenHeight, 1280);
+  EXPECT_EQ(m.density, 2.0f);
+  EXPECT_EQ(m.reportedScale, 2.0f) << "follows the density given";
+  EXPECT_EQ(m.reportedSafeWidth, 300);
+}
+
 TEST_F(MobileAdsTest, UnknownKeysAreWarningsOnly) {
   SandboxResult r = Sandbox::LoadText(
       R"({"ads": {"defaults": {}, "formats": {"video": {}}, "units": {"u": {"fil": false}}}, "adz": {}})");
