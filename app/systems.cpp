@@ -20,15 +20,9 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/tween/engine_tweens.h"
 #include "engine/ui/ui_system.h"
-#include "services/ads/ads_sandbox.h"
-#include "services/analytics/analytics_sandbox.h"
-#include "services/attribution/appsflyer.h"
-#include "services/consent/consent.h"
-#include "services/javabridge/native_ad_library.h"
-#include "services/platform/platform_sandbox.h"
 #include "services/presentation/window_presenters.h"
-#include "services/remoteconfig/remote_config.h"
 #include "services/sandbox/sandbox.h"
+#include "services/standins/standins.h"
 
 namespace app {
 
@@ -43,25 +37,13 @@ void RegisterScenes() {
 }
 
 bool ConfigureServices(const std::filesystem::path& chosen, std::string& error) {
-  services::ads::AdsSandbox::Register();
-  services::firebase::RegisterAnalyticsSandbox();
-  services::firebase::remoteconfig::RegisterRemoteConfigSandbox();
-  services::ump::RegisterConsentSandbox();
-  services::appsflyer::RegisterAttributionSandbox();
-  services::platform::RegisterPlatformSandbox();
-  services::java::RegisterNativeLibrarySandbox();
-
+  services::RegisterStandInSections();
   services::SandboxResult loaded = services::Sandbox::LoadStartup(engine::Resources::Root() / "sandbox", chosen);
   if (!loaded.ok) {
     error = loaded.error;
     return false;
   }
-  services::firebase::ApplyAnalyticsSandbox();
-  services::firebase::remoteconfig::ApplyRemoteConfigSandbox();
-  services::ump::ApplyConsentSandbox();
-  services::appsflyer::ApplyAttributionSandbox();
-  services::platform::ApplyPlatformSandbox();
-  services::java::ApplyNativeLibrarySandbox();
+  services::ApplyStandInSections();
   return true;
 }
 

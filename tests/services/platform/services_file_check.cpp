@@ -1,19 +1,16 @@
-// The shipped sandbox file of the service stand-ins loads over the main one without an error or a
-// warning about its own sections, and applies.
+// The shipped sandbox files load (services.json over sandbox.json) without an error or a warning
+// about any stand-in's section, and apply.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/base/log.h"
-#include "services/analytics/analytics_sandbox.h"
-#include "services/attribution/appsflyer.h"
 #include "services/consent/consent.h"
 #include "services/javabridge/native_ad_library.h"
 #include "services/platform/network.h"
-#include "services/platform/platform_sandbox.h"
-#include "services/remoteconfig/remote_config.h"
 #include "services/sandbox/sandbox.h"
+#include "services/standins/standins.h"
 
 namespace services {
 namespace {
@@ -23,26 +20,15 @@ TEST(ServicesSandboxFile, LoadsOverTheMainFileAndApplies) {
   const char* assets = std::getenv("SQUISH_ASSETS");
   ASSERT_NE(assets, nullptr);
   const std::filesystem::path folder = std::filesystem::path(assets) / "sandbox";
-  firebase::RegisterAnalyticsSandbox();
-  firebase::remoteconfig::RegisterRemoteConfigSandbox();
-  ump::RegisterConsentSandbox();
-  appsflyer::RegisterAttributionSandbox();
-  platform::RegisterPlatformSandbox();
-  java::RegisterNativeLibrarySandbox();
+  RegisterStandInSections();
   Sandbox::Reset();
   ASSERT_TRUE(Sandbox::LoadFile(folder / "sandbox.json").ok);
   const SandboxResult merged = Sandbox::MergeFile(folder / "services.json");
   ASSERT_TRUE(merged.ok) << merged.error;
   for (const std::string& w : merged.warnings)
-    for (const char* mine : {"analytics", "remoteConfig", "consent", "attribution", "platform", "nativeLibrary"})
-      EXPECT_NE(w.rfind(mine, 0), 0u) << w;
+    for (const StandIn& standIn : StandIns()) EXPECT_NE(w.rfind(standIn.section, 0), 0u) << w;
 
-  firebase::ApplyAnalyticsSandbox();
-  firebase::remoteconfig::ApplyRemoteConfigSandbox();
-  ump::ApplyConsentSandbox();
-  appsflyer::ApplyAttributionSandbox();
-  platform::ApplyPlatformSandbox();
-  java::ApplyNativeLibrarySandbox();
+  ApplyStandInSections();
   EXPECT_EQ(platform::Network::InternetReachability(), platform::NetworkReachability::ReachableViaLocalAreaNetwork);
   EXPECT_EQ(ump::ConsentLibrary::Script().region, ump::DebugGeography::EEA);
   EXPECT_DOUBLE_EQ(java::NativeAdLibrary::Script().Kind("nativeFull").showSeconds, 3.0);
