@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/gl_internal.h"
+#include "engine/render/shader_sources.h"
 
 namespace engine {
 
@@ -54,12 +55,14 @@ void EnsureShared() {
   glBindVertexArray(s.quadVao.name);
   glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo.name);
   GLsizei stride = sizeof(SpriteVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+  glEnableVertexAttribArray(detail::kPositionLocation);
+  glVertexAttribPointer(detail::kPositionLocation, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(detail::kColorLocation);
+  glVertexAttribPointer(detail::kColorLocation, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glEnableVertexAttribArray(detail::kUV0Location);
+  glVertexAttribPointer(detail::kUV0Location, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
   glBindVertexArray(0);
   detail::AddShutdownHook(ReleaseShared);
 }
@@ -205,18 +208,19 @@ void DrawMeshItem(const DrawList& list, const DrawList::Item& item, const Frame&
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(Instance)), scratch.data(),
                GL_STREAM_DRAW);
   for (int c = 0; c < 4; ++c) {
-    glEnableVertexAttribArray(8 + c);
-    glVertexAttribPointer(8 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(sizeof(float) * 4 * c));
-    glVertexAttribDivisor(8 + c, 1);
+    const int column = detail::kInstanceModelLocation + c;
+    glEnableVertexAttribArray(column);
+    glVertexAttribPointer(column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 4 * c));
+    glVertexAttribDivisor(column, 1);
   }
-  glEnableVertexAttribArray(12);
-  glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, c)));
-  glVertexAttribDivisor(12, 1);
+  glEnableVertexAttribArray(detail::kInstanceColorLocation);
+  glVertexAttribPointer(detail::kInstanceColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(offsetof(Instance, c)));
+  glVertexAttribDivisor(detail::kInstanceColorLocation, 1);
   SetInt(s, "u_Instanced", 1);
   glDrawElementsInstancedBaseVertex(mode, sm.indexCount, GL_UNSIGNED_INT, const_cast<void*>(offset),
                                     static_cast<GLsizei>(item.count), sm.baseVertex);
-  for (int a = 8; a <= 12; ++a) {
+  for (int a = detail::kInstanceModelLocation; a <= detail::kInstanceColorLocation; ++a) {
     glVertexAttribDivisor(a, 0);
     glDisableVertexAttribArray(a);
   }

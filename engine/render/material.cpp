@@ -1,5 +1,7 @@
 #include "engine/render/material.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -78,9 +80,19 @@ std::shared_ptr<Texture2D>& WhiteTexture() {
 
 namespace detail {
 GLuint CompileProgram(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+  const std::string defines = AttributeLocationDefines();
   auto compile = [&](GLenum type, const char* src) -> GLuint {
+    // The attribute location names go right after the #version line (which must come first); a
+    // #line keeps the compiler's line numbers those of the source.
+    const std::string_view source(src);
+    const size_t newline = source.find('\n');
+    const bool versioned = source.rfind("#version", 0) == 0 && newline != std::string_view::npos;
+    const size_t split = versioned ? newline + 1 : 0;
+    const std::string head(source.substr(0, split));
+    const std::string inserted = defines + (versioned ? "#line 2\n" : "#line 1\n");
+    const char* parts[] = {head.c_str(), inserted.c_str(), src + split};
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/gl_internal.h"
+#include "engine/render/shader_sources.h"
 
 namespace engine {
 
@@ -343,7 +344,7 @@ bool Mesh::BindForDraw() {
     for (int a = 0; a < kVertexAttributeCount; ++a) glDisableVertexAttribArray(a);
     for (size_t i = 0; i < layout_.size(); ++i) {
       const auto& d = layout_[i];
-      GLuint loc = static_cast<GLuint>(d.attribute);
+      const auto loc = static_cast<GLuint>(detail::AttributeLocation(d.attribute));
       glEnableVertexAttribArray(loc);
       glVertexAttribPointer(loc, d.dimension, GlType(d.format), Normalized(d.format) ? GL_TRUE : GL_FALSE, stride_,
                             reinterpret_cast<const void*>(static_cast<uintptr_t>(offsets_[i])));

@@ -1,15 +1,25 @@
 #include "engine/render/shader_sources.h"
 
+#include <utility>
+
 namespace engine::detail {
 
-// Attribute locations follow VertexAttribute: 0 position, 1 normal, 2 tangent, 3 colour, 4.. uv0..;
-// instanced draws add the model matrix at 8..11 and a colour at 12.
+std::string AttributeLocationDefines() {
+  const std::pair<const char*, int> names[] = {
+      {"A_POSITION", kPositionLocation}, {"A_NORMAL", kNormalLocation},         {"A_COLOR", kColorLocation},
+      {"A_UV0", kUV0Location},           {"I_MODEL", kInstanceModelLocation}, {"I_COLOR", kInstanceColorLocation},
+  };
+  std::string defines;
+  for (const auto& [name, location] : names) defines += "#define " + std::string(name) + " " + std::to_string(location) + "\n";
+  return defines;
+}
+
 const char* const kMeshVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 4) in vec4 a_UV0;
-layout(location = 8) in mat4 i_Model;
-layout(location = 12) in vec4 i_Color;
+layout(location = A_POSITION) in vec3 a_Position;
+layout(location = A_NORMAL) in vec3 a_Normal;
+layout(location = A_UV0) in vec4 a_UV0;
+layout(location = I_MODEL) in mat4 i_Model;
+layout(location = I_COLOR) in vec4 i_Color;
 uniform mat4 u_Model;
 uniform mat4 u_ViewProj;
 uniform int u_Instanced;
@@ -155,9 +165,9 @@ void main() {
 
 // Sprites, UI and text: position, colour and uv per vertex.
 const char* const kQuadVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
-layout(location = 3) in vec4 a_Color;
-layout(location = 4) in vec4 a_UV0;
+layout(location = A_POSITION) in vec3 a_Position;
+layout(location = A_COLOR) in vec4 a_Color;
+layout(location = A_UV0) in vec4 a_UV0;
 uniform mat4 u_Model;
 uniform mat4 u_ViewProj;
 out vec2 v_UV;
