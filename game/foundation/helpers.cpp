@@ -25,6 +25,13 @@ std::string Two(int64_t v) {
   return negative ? "-" + digits : digits;
 }
 
+// Whole hundredths of `elapsed`, truncated. The product is taken in single precision, where 0.29
+// times 100 rounds to 29: in double it is 28.99999..., which would show one hundredth too little.
+int64_t Hundredths(float elapsed) {
+  const float scaled = elapsed * 100.0f;
+  return static_cast<int64_t>(scaled);
+}
+
 // The kept main camera and the last pointer test, on the engine: each engine starts without them.
 struct HelpersState {
   engine::Ref<engine::Camera> _camera;
@@ -116,12 +123,12 @@ const engine::WaitForSeconds& Helpers::GetWait(float time) {
 }
 
 std::string Helpers::FormatSeconds(float elapsed) {
-  const int64_t t = static_cast<int64_t>(static_cast<double>(elapsed) * 100.0);
+  const int64_t t = Hundredths(elapsed);
   return Two(t / 6000) + ":" + Two((t % 6000) / 100) + "." + Two(t % 100);
 }
 
 std::string Helpers::FormatSecondsUI(float elapsed) {
-  const int64_t t = static_cast<int64_t>(static_cast<double>(elapsed) * 100.0);
+  const int64_t t = Hundredths(elapsed);
   return Two(t / 6000) + ":" + Two((t % 6000) / 100);
 }
 

@@ -22,6 +22,10 @@ TEST(HelpersFormatTest, TimesDistancesAndRanks) {
       {Helpers::FormatSeconds(6000.0f), "100:00.00"},
       {Helpers::FormatSeconds(0.0f), "00:00.00"},
       {Helpers::FormatSeconds(59.999f), "00:59.99"},  // truncated, never rounded up to a minute
+      {Helpers::FormatSeconds(0.29f), "00:00.29"},    // hundredths whose float lies just below them
+      {Helpers::FormatSeconds(0.57f), "00:00.57"},
+      {Helpers::FormatSeconds(2.01f), "00:02.01"},
+      {Helpers::FormatSecondsUI(2.01f), "00:02"},
       {Helpers::FormatSecondsUI(3599.99f), "59:59"},
       {Helpers::FormatTimeSpanToHour(TimeSpan(1, 2, 3, 4)), "26:03:04"},
       {Helpers::FormatTimeSpanToMinute(TimeSpan(1, 2, 3, 4)), "02:03:04"},
