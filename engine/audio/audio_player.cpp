@@ -28,7 +28,7 @@ void AudioPlayer::SetLoop(bool loop) {
   loop_ = loop;
   Sync();
   // The mixer takes looping when a chunk starts: restart it at the same place.
-  if (state_ != State::Stopped) {
+  if (state_ != State::Stopped && !waiting_) {
     double at = std::fmod(Position(), pcm_->Seconds());
     base_ = at;
     resumedAt_ = AudioClock::Now();
@@ -38,12 +38,13 @@ void AudioPlayer::SetLoop(bool loop) {
 }
 
 double AudioPlayer::Position() const {
-  return state_ == State::Playing ? base_ + (AudioClock::Now() - resumedAt_) : base_;
+  return state_ == State::Playing && !waiting_ ? base_ + (AudioClock::Now() - resumedAt_) : base_;
 }
 
 float AudioPlayer::Time() {
   Sync();
   if (state_ == State::Stopped) return static_cast<float>(startAt_);
+  if (waiting_) return static_cast<float>(base_);
   double pos = Position();
   double length = pcm_->Seconds();
   return static_cast<float>(loop_ ? std::fmod(pos, length) : std::min(pos, length));
@@ -53,6 +54,10 @@ void AudioPlayer::SetTime(float seconds) {
   double t = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0;
   if (state_ == State::Stopped) {
     startAt_ = t;
+    return;
+  }
+  if (waiting_) {
+    base_ = t;  // where it starts once the data is there
     return;
   }
   double length = pcm_->Seconds();
@@ -80,12 +85,24 @@ void AudioPlayer::Play() {
     UnPause();
     return;
   }
-  if (!clip_ || !clip_->WaitUntilLoaded()) return;
-  pcm_ = clip_->Data();
-  double length = pcm_->Seconds();
-  double offset = startAt_ < length ? startAt_ : 0.0;
+  if (!clip_ || !clip_->LoadAudioData()) return;  // no clip, or one that failed to load
+  const double offset = startAt_;
   startAt_ = 0.0;
   state_ = State::Playing;
+  if (clip_->LoadState() == AudioDataLoadState::Loaded) {
+    Begin(offset);
+    return;
+  }
+  // Still decoding: the source counts as playing from now on and is heard once its data is there.
+  DropChannel(true);
+  waiting_ = true;
+  base_ = offset;
+}
+
+void AudioPlayer::Begin(double offset) {
+  waiting_ = false;
+  pcm_ = clip_->Data();
+  if (!(offset < pcm_->Seconds())) offset = 0.0;
   base_ = offset;
   resumedAt_ = AudioClock::Now();
   StartChannel(offset);
@@ -103,6 +120,7 @@ void AudioPlayer::UnPause() {
   Sync();
   if (state_ != State::Paused) return;
   state_ = State::Playing;
+  if (waiting_) return;  // starts when the data is there
   resumedAt_ = AudioClock::Now();
   if (ChannelLive()) {
     AudioDevice::Resume(channel_);
@@ -114,12 +132,14 @@ void AudioPlayer::UnPause() {
 void AudioPlayer::Stop() {
   if (state_ != State::Stopped) DropChannel(true);
   state_ = State::Stopped;
+  waiting_ = false;
   base_ = 0.0;
   startAt_ = 0.0;
   partialPass_ = false;
 }
 
 void AudioPlayer::Sync() {
+  if (waiting_ && !TakeLoadedData()) return;
   if (state_ != State::Playing) return;
   double length = pcm_->Seconds();
   double pos = Position();
@@ -139,6 +159,32 @@ void AudioPlayer::Sync() {
     base_ = std::fmod(pos, length);
     resumedAt_ = AudioClock::Now();
   }
+}
+
+bool AudioPlayer::TakeLoadedData() {
+  switch (clip_->LoadState()) {
+    case AudioDataLoadState::Loaded:
+      if (state_ == State::Playing) {
+        Begin(base_);
+      } else {
+        // Paused while it waited: it keeps its place and starts from there when resumed.
+        waiting_ = false;
+        pcm_ = clip_->Data();
+        if (!(base_ < pcm_->Seconds())) base_ = 0.0;
+      }
+      return true;
+    case AudioDataLoadState::Unloaded:
+      clip_->LoadAudioData();  // unloaded while it waited: asked for again
+      return false;
+    case AudioDataLoadState::Loading:
+      return false;
+    case AudioDataLoadState::Failed:
+      break;
+  }
+  waiting_ = false;
+  state_ = State::Stopped;
+  base_ = 0.0;
+  return false;
 }
 
 bool AudioPlayer::ChannelLive() const { return channel_ >= 0 && generation_ == AudioDevice::Generation(); }

@@ -3,7 +3,10 @@
 // looping and a playback position.
 //
 // States: stopped (position 0, or the position set for the next start), playing, paused (keeps its
-// position). Play() on a paused source continues it, on a playing one starts it over. A clip that
+// position). Play() on a paused source continues it, on a playing one starts it over. Play() never
+// waits for a clip to decode: a source whose clip is still loading counts as playing at position 0
+// and is heard from the moment its data is there (it looks whenever it is asked for its state, which
+// the audio system does every frame); a clip that fails to load stops it. A clip that
 // runs to its end without looping stops the source and its position returns to 0. Positions come
 // from AudioClock, so the same state machine runs with or without an audio device (then it is
 // silent). The listener's global volume applies on top of the source's volume. Main thread only.
@@ -41,8 +44,8 @@ class AudioPlayer {
   bool IsPlaying();
   bool IsPaused();
 
-  // Loads the clip's data when needed (waiting for it) and starts playback. Without a clip, or
-  // with a clip that fails to load, the source stays stopped.
+  // Asks for the clip's data when needed and starts playback, at once or as soon as the data is
+  // there. Without a clip, or with a clip that failed to load, the source stays as it was.
   void Play();
   void Pause();
   void UnPause();
@@ -52,6 +55,11 @@ class AudioPlayer {
   enum class State : uint8_t { Stopped, Playing, Paused };
   double Position() const;
   void Sync();
+  // Starts the loaded clip at `offset` (0 when it lies past the end).
+  void Begin(double offset);
+  // While waiting: takes the data once the clip has it (true), asks again after an unload, or
+  // stops the source when the load failed.
+  bool TakeLoadedData();
   void StartChannel(double offsetSeconds);
   bool ChannelLive() const;
   void DropChannel(bool halt);
@@ -65,6 +73,7 @@ class AudioPlayer {
   double resumedAt_ = 0.0;  // clock time of the last start or resume
   double startAt_ = 0.0;    // position the next Play() starts from
   bool partialPass_ = false;  // a looping source started part way plays the rest once, then loops
+  bool waiting_ = false;      // playing or paused, but the clip's data is not there yet (base_: where it starts)
   int channel_ = -1;
   uint64_t generation_ = 0;
 };

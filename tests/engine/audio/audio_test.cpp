@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -217,6 +223,7 @@ TEST_F(AudioTest, UnloadingAClipWhilePlayingKeepsTheSoundIntact) {
   TempDir dir;
   WriteBytes(dir.Path() / "a.wav", WavBytes(Sine(0.5f, 22050, 1), 22050, 1, 16));
   auto clip = AudioClip::FromFile(dir.Path() / "a.wav", "a");
+  ASSERT_TRUE(clip->WaitUntilLoaded());
   AudioPlayer source;
   source.SetClip(clip);
   source.Play();
@@ -230,7 +237,70 @@ TEST_F(AudioTest, UnloadingAClipWhilePlayingKeepsTheSoundIntact) {
   source.Stop();
   source.Play();
   EXPECT_TRUE(source.IsPlaying());
-  EXPECT_EQ(clip->LoadState(), AudioDataLoadState::Loaded);
+  EXPECT_NE(clip->LoadState(), AudioDataLoadState::Unloaded);
+  ASSERT_TRUE(clip->WaitUntilLoaded());
+  EXPECT_TRUE(source.IsPlaying());  // takes the data, as the audio system's look every frame does
+  AudioClock::Advance(0.1);
+  EXPECT_NEAR(source.Time(), 0.1f, 1e-4);
+}
+
+// The clip's file is a pipe, so its decode waits until the test writes the bytes: Play() must return
+// before that, the source counting as playing at 0 until the data is there.
+TEST_F(AudioTest, PlayDoesNotWaitForTheClipToDecode) {
+  TempDir dir;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool plays;
+  } cases[] = {
+      {"a clip that decodes", WavBytes(Sine(0.5f, 22050, 1), 22050, 1, 16), true},
+      {"a clip that fails", {'n', 'o', 'i', 's', 'e'}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path pipe = dir.Path() / (std::string(c.what) + ".wav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto clip = AudioClip::FromFile(pipe, "piped");
+    AudioPlayer source, paused;
+    source.SetClip(clip);
+    paused.SetClip(clip);
+
+    // The writer waits for the go (or, should Play() block on the pipe, for a while) before it writes.
+    std::mutex m;
+    std::condition_variable cv;
+    bool go = false;
+    std::thread writer([&] {
+      std::unique_lock lock(m);
+      cv.wait_for(lock, std::chrono::seconds(10), [&] { return go; });
+      lock.unlock();
+      WriteBytes(pipe, c.bytes);
+    });
+    source.Play();
+    paused.Play();
+    paused.Pause();
+    const AudioDataLoadState during = clip->LoadState();
+    AudioClock::Advance(0.3);
+    const bool playingWhileLoading = source.IsPlaying();
+    const float timeWhileLoading = source.Time();
+    {
+      std::lock_guard lock(m);
+      go = true;
+    }
+    cv.notify_one();
+    writer.join();
+    EXPECT_EQ(during, AudioDataLoadState::Loading) << "Play() waited for the decode";
+    EXPECT_TRUE(playingWhileLoading);
+    EXPECT_EQ(timeWhileLoading, 0.0f);
+
+    EXPECT_EQ(clip->WaitUntilLoaded(), c.plays);
+    EXPECT_EQ(source.IsPlaying(), c.plays);
+    AudioClock::Advance(0.2);
+    EXPECT_NEAR(source.Time(), c.plays ? 0.2f : 0.0f, 1e-4) << "heard from when the data came";
+    EXPECT_EQ(paused.IsPaused(), c.plays);
+    EXPECT_EQ(paused.Time(), 0.0f);
+    paused.UnPause();
+    EXPECT_EQ(paused.IsPlaying(), c.plays);
+  }
 }
 
 TEST_F(AudioTest, NewClipStopsTheSourceAndNamesIt) {

@@ -70,6 +70,7 @@ TEST_F(AudioTest, UnknownNameWarnsWithTheIndexToolTextAndMakesNoSource) {
 }
 
 TEST_F(AudioTest, ExclusivePlayIsRefusedWhileHeldAndFreeTheFrameAfterItEnds) {
+  LoadNow("fx/Click");  // decoded, so it starts at once and its end falls on a known frame
   EXPECT_EQ(Audio::Play("Click"), "Click");
   EXPECT_EQ(Audio::Play("Click"), std::nullopt);
   EXPECT_EQ(AudioManager::Existing()->PlayList(), std::vector<std::string>{"Click"});
