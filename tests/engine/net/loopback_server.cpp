@@ -15,12 +15,13 @@ namespace engine::nettest {
 
 TestCertificate TestCertificate::Make() {
   TestCertificate c;
-  std::string pattern = (std::filesystem::temp_directory_path() / "squish-cert-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    c.error = "mkdtemp failed";
+  try {
+    c.holder = std::make_shared<const squish_test::TempFolder>("squish-cert");
+  } catch (const std::exception& e) {
+    c.error = e.what();
     return c;
   }
-  c.folder = pattern;
+  c.folder = c.holder->Path();
   c.cert = c.folder / "cert.pem";
   c.key = c.folder / "key.pem";
   const std::string command =

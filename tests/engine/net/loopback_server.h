@@ -10,13 +10,18 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+
+#include "tests/temp_folder.h"
 
 namespace engine::nettest {
 
 // A self-signed certificate for IP 127.0.0.1 (no host name), made in a fresh temporary folder.
+// The certificate's files live in a temporary folder of their own, removed when the last copy goes.
 struct TestCertificate {
+  std::shared_ptr<const squish_test::TempFolder> holder;
   std::filesystem::path folder;
   std::filesystem::path cert;  // also the CA file that trusts it
   std::filesystem::path key;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "services/analytics/firebase_analytics.h"
 #include "services/analytics/firebase_app.h"
 #include "services/sandbox/sandbox.h"
+#include "tests/temp_folder.h"
 
 namespace services::firebase {
 namespace {
@@ -26,15 +28,13 @@ class AnalyticsTest : public ::testing::Test {
     engine::SetMainThread();
     FirebaseApp::Reset();
     FirebaseAnalytics::Reset();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("squish-analytics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
+    temp_ = std::make_unique<squish_test::TempFolder>("squish-analytics");
+    folder_ = temp_->Path();
     engine::DataPath::SetPersistent(folder_);
   }
   void TearDown() override {
     engine::DataPath::SetPersistent({});
-    std::filesystem::remove_all(folder_);
+    temp_.reset();
   }
   std::vector<nlohmann::ordered_json> FileLines() {
     std::vector<nlohmann::ordered_json> lines;
@@ -42,6 +42,7 @@ class AnalyticsTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
     return lines;
   }
+  std::unique_ptr<squish_test::TempFolder> temp_;
   std::filesystem::path folder_;
 };
 

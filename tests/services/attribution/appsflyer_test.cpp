@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "services/sandbox/pump.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
+#include "tests/temp_folder.h"
 
 namespace services::appsflyer {
 namespace {
@@ -50,9 +52,8 @@ class AttributionTest : public ::testing::Test {
     platform::PlatformMessages::Reset();
     AppsFlyer::Reset();
     unsetenv("SQUISH_APPSFLYER_DEV_KEY");
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("squish-attribution-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
+    temp_ = std::make_unique<squish_test::TempFolder>("squish-attribution");
+    folder_ = temp_->Path();
     engine::DataPath::SetPersistent(folder_);
   }
   void TearDown() override {
@@ -60,7 +61,7 @@ class AttributionTest : public ::testing::Test {
     engine::MainThreadDispatcher::Instance().Clear();
     SdkThread::SetDeterministic(false);
     engine::DataPath::SetPersistent({});
-    std::filesystem::remove_all(folder_);
+    temp_.reset();
   }
   static void Script(const char* json) { ApplyAttributionSection(nlohmann::json::parse(json)); }
   std::string EventsFileText() {
@@ -69,6 +70,7 @@ class AttributionTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  std::unique_ptr<squish_test::TempFolder> temp_;
   std::filesystem::path folder_;
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "engine/storage/data_path.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
+#include "tests/temp_folder.h"
 
 namespace services::ump {
 namespace {
@@ -52,9 +54,8 @@ class ConsentTest : public ::testing::Test {
     engine::Log::SetConsole(false);
     engine::SetMainThread();
     SdkThread::SetDeterministic(true);
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("squish-consent-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
+    temp_ = std::make_unique<squish_test::TempFolder>("squish-consent");
+    folder_ = temp_->Path();
     engine::DataPath::SetPersistent(folder_);
     ConsentLibrary::ResetForTests();
   }
@@ -62,7 +63,7 @@ class ConsentTest : public ::testing::Test {
     ConsentLibrary::ResetForTests();
     SdkThread::SetDeterministic(false);
     engine::DataPath::SetPersistent({});
-    std::filesystem::remove_all(folder_);
+    temp_.reset();
   }
   static void Script(const char* json) { ApplyConsentSection(nlohmann::json::parse(json)); }
   static FormErrorCallback Into(Outcome& o) {
@@ -81,6 +82,7 @@ class ConsentTest : public ::testing::Test {
       SdkThread::Pump();
     }
   }
+  std::unique_ptr<squish_test::TempFolder> temp_;
   std::filesystem::path folder_;
 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "services/platform/network.h"
 #include "services/platform/platform_sandbox.h"
 #include "services/sandbox/sandbox.h"
+#include "tests/temp_folder.h"
 
 namespace services::platform {
 namespace {
@@ -30,17 +32,17 @@ class PlatformTest : public ::testing::Test {
     PlatformMessages::Reset();
     DeviceInfo::Reset();
     Network::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("squish-platform-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
+    temp_ = std::make_unique<squish_test::TempFolder>("squish-platform");
+    folder_ = temp_->Path();
     engine::DataPath::SetPersistent(folder_);
   }
   void TearDown() override {
     engine::MainThreadDispatcher::Instance().Clear();
     engine::DataPath::SetPersistent({});
     DeviceInfo::Reset();
-    std::filesystem::remove_all(folder_);
+    temp_.reset();
   }
+  std::unique_ptr<squish_test::TempFolder> temp_;
   std::filesystem::path folder_;
 };
 

@@ -33,6 +33,7 @@
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
 #include "tests/services/callback_recorder.h"
+#include "tests/temp_folder.h"
 
 namespace services::presentation {
 
@@ -61,9 +62,8 @@ class PresentationTest : public ::testing::Test {
     ads::AdsTesting::Reset();
     java::NativeAdLibrary::Reset();
     java::JavaVM::Reset();
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("squish-presentation-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
+    temp_ = std::make_unique<squish_test::TempFolder>("squish-presentation");
+    folder_ = temp_->Path();
     engine::DataPath::SetPersistent(folder_);
     ump::ConsentLibrary::ResetForTests();
     UseScreen(screen);
@@ -97,7 +97,7 @@ class PresentationTest : public ::testing::Test {
     Sandbox::Reset();
     SdkThread::SetDeterministic(false);
     engine::DataPath::SetPersistent({});
-    std::filesystem::remove_all(folder_);
+    temp_.reset();
   }
 
   static void UseScreen(ScreenSize screen) {
@@ -135,6 +135,7 @@ class PresentationTest : public ::testing::Test {
 
   std::thread::id AdsThread() const { return ads::SdkThreads::Sdk().Id(); }
 
+  std::unique_ptr<squish_test::TempFolder> temp_;
   std::filesystem::path folder_;
   std::unique_ptr<engine::Engine> engine_;
   WindowPresenters presenters_;
