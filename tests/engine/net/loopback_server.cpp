@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
@@ -132,6 +133,45 @@ void HttpsServer::Serve(int connection) {
   SSL_free(ssl);
   ERR_clear_error();
 }
+
+HangUpServer::HangUpServer() {
+  if (Ok()) StartAccepting();
+}
+
+HangUpServer::~HangUpServer() { StopAccepting(); }
+
+void HangUpServer::Serve(int connection) {
+  {
+    std::lock_guard lock(mutex_);
+    ++connections_;
+  }
+  changed_.notify_all();
+  // Reads and drops what the client sends until it closes the connection (reads time out every
+  // two seconds, which only lets the loop see a stop).
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+    if (n > 0) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      if (stop_.load()) return;
+      continue;
+    }
+    break;  // closed by the client, or reset
+  }
+  {
+    std::lock_guard lock(mutex_);
+    ++hangUps_;
+  }
+  changed_.notify_all();
+}
+
+bool HangUpServer::WaitFor(const int& counter, int count, std::chrono::seconds limit) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return counter >= count; });
+}
+
+bool HangUpServer::WaitForConnections(int count, std::chrono::seconds limit) { return WaitFor(connections_, count, limit); }
+bool HangUpServer::WaitForHangUps(int count, std::chrono::seconds limit) { return WaitFor(hangUps_, count, limit); }
 
 int ClosedPort() {
   struct Probe : LoopbackListener {

@@ -7,10 +7,13 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -84,6 +87,25 @@ class SilentServer : public LoopbackListener {
   SilentServer() = default;
  private:
   void Serve(int) override {}
+};
+
+// Accepts connections and never answers; tells when a client hangs up on it.
+class HangUpServer : public LoopbackListener {
+ public:
+  HangUpServer();
+  ~HangUpServer() override;
+  // Each waits until at least `count` clients have connected / hung up, or `limit` of real time
+  // has passed; true when they have.
+  bool WaitForConnections(int count, std::chrono::seconds limit);
+  bool WaitForHangUps(int count, std::chrono::seconds limit);
+
+ private:
+  void Serve(int connection) override;
+  bool WaitFor(const int& counter, int count, std::chrono::seconds limit);
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int connections_ = 0;
+  int hangUps_ = 0;
 };
 
 // A port on 127.0.0.1 that was free a moment ago and has nothing listening on it.

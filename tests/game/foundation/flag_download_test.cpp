@@ -121,16 +121,23 @@ TEST_F(FlagTest, FailedDownloadsLeaveNoFlagNoFileAndAClearMessage) {
   }
 }
 
+// The service takes the connection and never answers: the request would wait for its time-out.
+// Ending the routine's owner drops the request, and the service sees the connection closed.
 TEST_F(FlagTest, AbandoningTheLoadDropsItsRequest) {
-  engine::nettest::SilentServer silent;
-  ASSERT_TRUE(silent.Ok());
-  PlayerHelper::SetFlagServiceHost("https://127.0.0.1:" + std::to_string(silent.Port()));
+  engine::nettest::HangUpServer service;
+  ASSERT_TRUE(service.Ok());
+  PlayerHelper::SetFlagServiceHost("https://127.0.0.1:" + std::to_string(service.Port()));
   engine::Routine routine = PlayerHelper::DoLoadPlayerFlag("flags");
   owner_->StartCoroutine(routine);
   Step(3);
+  ASSERT_TRUE(service.WaitForConnections(1, std::chrono::seconds(20)));
+  EXPECT_FALSE(service.WaitForHangUps(1, std::chrono::seconds(0))) << "the request is still waiting";
   engine::Destroy(owner_->GetGameObject());
   Step();
   EXPECT_TRUE(routine.Done());
+  // Well inside the request's 10 s time-out, which would close the connection too.
+  EXPECT_TRUE(service.WaitForHangUps(1, std::chrono::seconds(4))) << "the request was not dropped";
+  EXPECT_EQ(PlayerHelper::playerFlag(), nullptr);
   EXPECT_FALSE(fs::exists(FlagFile("DE")));
 }
 

@@ -262,12 +262,19 @@ TEST_F(ScrollIntoViewTest, AnimatedImmediateAndInactiveMovesReachTheSameTarget) 
   content_->SetLocalPosition({});
   Helpers::BringChildIntoView(child_, content_, viewport_, nullptr, false, 0.5f);
   Step(5, 0.02);
-  EXPECT_NE(content_->LocalPosition(), target) << "still moving";
-  // A second call kills the first move without completing it and starts its own.
+  const engine::Vector3 midway = content_->LocalPosition();
+  EXPECT_NE(midway, target) << "still moving";
+  EXPECT_NE(midway, engine::Vector3{}) << "moving";
+  // A second call, for another child place, kills the first move where it stands (completing it
+  // would jump to the first target) and moves from there to its own target.
+  child_->SetLocalPosition({40.0f, -100.0f, 0.0f});
+  const engine::Vector3 second{-50.0f, 80.0f, 0.0f};
   Helpers::BringChildIntoView(child_, content_, viewport_, nullptr, false, 0.5f);
+  EXPECT_EQ(content_->LocalPosition(), midway) << "the first move was completed, not killed";
   Step(30, 0.02);
-  EXPECT_NEAR(content_->LocalPosition().x, target.x, 1e-3f);
-  EXPECT_NEAR(content_->LocalPosition().y, target.y, 1e-3f);
+  EXPECT_NEAR(content_->LocalPosition().x, second.x, 1e-3f);
+  EXPECT_NEAR(content_->LocalPosition().y, second.y, 1e-3f);
+  child_->SetLocalPosition({100.0f, -300.0f, 0.0f});
 
   content_->SetLocalPosition({});
   content_->GetGameObject()->SetActive(false);
