@@ -3,7 +3,6 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/tween/engine_tweens.h"
-#include "game/ads/engine_local.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
 }  // namespace
 
 AdsLoading* AdsLoading::instance() {
-  const OverlayRegistration* r = EngineLocal<OverlayRegistration>::Find();
+  const OverlayRegistration* r = engine::Engine::CurrentLocal<OverlayRegistration>();
   return r != nullptr ? r->overlay.Get() : nullptr;
 }
 
@@ -35,7 +34,7 @@ float AdsLoading::precent() const {
 }
 
 void AdsLoading::Awake() {
-  EngineLocal<OverlayRegistration>::Get().overlay = engine::Ref<AdsLoading>(this);
+  engine::Engine::RequireLocal<OverlayRegistration>().overlay = engine::Ref<AdsLoading>(this);
   SetActive(content, false);
   if (engine::Slider* slider = loadingSlider.Get()) slider->SetValue(0.0f);
 }

@@ -11,7 +11,6 @@
 #include "engine/base/main_thread.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween_manager.h"
-#include "game/ads/engine_local.h"
 #include "game/ads/game_flow_flags.h"
 #include "game/ads/remote_switches.h"
 #include "game/foundation/time_utils.h"
@@ -78,9 +77,10 @@ struct AdsManager::RunState {
   ReadyConditions ExtraBannerReadyConditions;
   // ForceInitAgain has started a provider in this run.
   bool forceInitStarted = false;
+  AdFlags flags;
 };
 
-AdsManager::RunState& AdsManager::Run() { return EngineLocal<RunState>::Get(); }
+AdsManager::RunState& AdsManager::Run() { return engine::Engine::RequireLocal<RunState>(); }
 
 AdsManager::ProviderList AdsManager::DefaultAdvertisingModules() { return {}; }
 
@@ -89,6 +89,8 @@ const AdsManager::ProviderList& AdsManager::AdvertisingModulesList() { return Ru
 void AdsManager::SetAdvertisingModules(ProviderList providers) { Run().advertisingModules = std::move(providers); }
 
 ReadyConditions& AdsManager::ExtraBannerReadyConditions() { return Run().ExtraBannerReadyConditions; }
+
+AdsManager::AdFlags& AdsManager::Flags() { return Run().flags; }
 
 // --- remote switches ------------------------------------------------------------------------------
 
@@ -147,7 +149,7 @@ void AdsManager::Start() {
       services::ads::AppStateEventNotifier::AppStateChanged().Add([list](services::ads::AppState state) {
         if (auto events = list.lock()) {
           events->Post([state] {
-            const RunState* run = EngineLocal<RunState>::Find();
+            const RunState* run = engine::Engine::CurrentLocal<RunState>();
             if (run == nullptr) return;
             const auto table = run->advertisingActiveModules;  // a provider may call back into the facade
             for (const auto& [module, provider] : table) provider->OnAppStateChanged(state);
@@ -167,7 +169,7 @@ void AdsManager::OnApplicationQuit() {
 void AdsManager::OnDestroy() {
   AdsManager* self = this;
   if (instance_.compare_exchange_strong(self, nullptr)) StopAllCoroutines();
-  if (const RunState* run = EngineLocal<RunState>::Find()) {
+  if (const RunState* run = engine::Engine::CurrentLocal<RunState>()) {
     const auto table = run->advertisingActiveModules;
     for (const auto& [module, provider] : table) provider->_OnDestroy();
   }
@@ -460,7 +462,7 @@ void AdsManager::ExecuteInterstitial(bool result, bool inList) {
 }
 
 void AdsManager::DeliverInterstitial(bool result) {
-  RunState* run = EngineLocal<RunState>::Find();
+  RunState* run = engine::Engine::CurrentLocal<RunState>();
   if (run == nullptr) return;
   // A copy: the callback may make a new request, which replaces the stored one.
   AdvertisingHandler::InterstitialCallback callback = run->interstitalCallback;
@@ -501,7 +503,7 @@ void AdsManager::RunOrPost(SimpleCallback event, bool now) {
 }
 
 void AdsManager::DeliverReward(bool result) {
-  RunState* run = EngineLocal<RunState>::Find();
+  RunState* run = engine::Engine::CurrentLocal<RunState>();
   if (run == nullptr) return;
   AdvertisingHandler::RewardedVideoCallback callback = run->rewardedVideoCallback;
   if (callback) callback(result);

@@ -25,7 +25,8 @@
 // SDK's notifier reach the providers the same way. Results always reach the game from the list.
 //
 // Once-per-run state (the provider tables, the stored callbacks, the rewarded waiting flag, the
-// banner conditions) belongs to the running engine, so a new engine starts from nothing.
+// banner conditions, the ad flags) lives on the running engine (engine::Engine::Local), so a new
+// engine starts from nothing.
 #pragma once
 
 #include <atomic>
@@ -90,6 +91,18 @@ class AdsManager : public engine::Component {
   static void SetAdvertisingModules(ProviderList providers);
   // The providers a run starts with.
   static ProviderList DefaultAdvertisingModules();
+
+  // The game's ad flags, once per run with these first values (nothing reads them yet). Main thread.
+  struct AdFlags {
+    bool IsUseAdsOpenApp = true;
+    bool IsShowAdsBanner = false;
+    bool IsNativeAdsSplashSecene = false;
+    bool IsUseNativeSplastScene = false;
+    bool IsTestAds = true;
+    float TimeShowAdsWhenUserNotClickScreen = 30.0f;
+    int NumClickButtonShowAdsInter = 2;
+  };
+  static AdFlags& Flags();
 
   // --- remote switches (live, main thread; in brackets the value without an analytics handler) ---
 

@@ -1,6 +1,6 @@
 #include "game/ads/game_flow_flags.h"
 
-#include "game/ads/engine_local.h"
+#include "engine/core/engine.h"
 
 namespace {
 
@@ -11,8 +11,10 @@ struct GameFlowState {
 }  // namespace
 
 bool GameFlowFlags::gameLoaded() {
-  const GameFlowState* state = EngineLocal<GameFlowState>::Find();
+  const GameFlowState* state = engine::Engine::CurrentLocal<GameFlowState>();
   return state != nullptr && state->gameLoaded;
 }
 
-void GameFlowFlags::SetGameLoaded(bool value) { EngineLocal<GameFlowState>::Get().gameLoaded = value; }
+void GameFlowFlags::SetGameLoaded(bool value) {
+  engine::Engine::RequireLocal<GameFlowState>().gameLoaded = value;
+}

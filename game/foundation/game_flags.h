@@ -1,11 +1,10 @@
-// The game's mutable flags, kept on the engine (engine::Engine::Local) so that each engine, and so
-// each test, starts with the values below. Nothing in the game reads or writes them yet.
+// The game's mutable play flags, kept on the engine (engine::Engine::Local) so that each engine,
+// and so each test, starts with the values below. Nothing in the game reads or writes them yet.
 //
-//   AdFlags::Current().IsTestAds
+//   PlayFlags::Current().IS_RECORD
 //
-// AdFlags is a stop-gap: the ads facade (AdsManager) takes these flags over when it lands, and
-// this struct then goes away. PlayFlags holds the play session's flags until the play session
-// component owns them.
+// PlayFlags holds the play session's flags until the play session component owns them. The ad
+// flags live with the ads facade (AdsManager::Flags()).
 //
 // Main thread, with an engine (Current() throws std::logic_error without one).
 #pragma once
@@ -15,18 +14,6 @@
 #include "engine/core/engine.h"
 #include "engine/math/math.h"
 #include "game/foundation/date_time.h"
-
-struct AdFlags {
-  bool IsUseAdsOpenApp = true;
-  bool IsShowAdsBanner = false;
-  bool IsNativeAdsSplashSecene = false;
-  bool IsUseNativeSplastScene = false;
-  bool IsTestAds = true;
-  float TimeShowAdsWhenUserNotClickScreen = 30.0f;
-  int NumClickButtonShowAdsInter = 2;
-
-  static AdFlags& Current() { return engine::Engine::RequireLocal<AdFlags>(); }
-};
 
 struct PlayFlags {
   bool IS_PLAYING_GAME = false;

@@ -1,8 +1,9 @@
 // The game's named constants: the storage key, the scene names and the sound names. The sound
 // names are the short names of the audio index (Audio::Play).
 //
-// Constants only: the game's mutable flags live on the engine, in AdFlags and PlayFlags
-// (game/foundation/game_flags.h), so each engine starts with their first values.
+// Constants only: the game's mutable flags live on the engine, the play flags in PlayFlags
+// (game/foundation/game_flags.h) and the ad flags with the ads facade (AdsManager::Flags()), so
+// each engine starts with their first values.
 #pragma once
 
 #include <functional>

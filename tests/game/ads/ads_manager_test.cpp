@@ -334,6 +334,22 @@ TEST_F(AdsManagerTest, WithoutGivenSettingsTheFacadeReadsTheShippedConfiguration
 
 // --- the facade's own life ------------------------------------------------------------------------
 
+TEST_F(AdsManagerTest, TheAdFlagsStartWithTheirFirstValuesInEveryRun) {
+  for (int run = 0; run < 2; ++run) {
+    AdsManager::AdFlags& flags = AdsManager::Flags();
+    EXPECT_TRUE(flags.IsUseAdsOpenApp);
+    EXPECT_FALSE(flags.IsShowAdsBanner);
+    EXPECT_FALSE(flags.IsNativeAdsSplashSecene);
+    EXPECT_FALSE(flags.IsUseNativeSplastScene);
+    EXPECT_TRUE(flags.IsTestAds);
+    EXPECT_EQ(flags.TimeShowAdsWhenUserNotClickScreen, 30.0f);
+    EXPECT_EQ(flags.NumClickButtonShowAdsInter, 2);
+    flags.IsTestAds = false;  // a new engine does not see it
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(AdsManagerTest, ASecondFacadeRemovesItselfAndTheFirstStaysKeptAcrossSceneLoads) {
   AdsManager* first = Facade();
   EXPECT_EQ(AdsManager::Instance(), first);

@@ -154,14 +154,6 @@ TEST_F(ScStaticTest, EveryConstantAndFlagHasItsValue) {
   EXPECT_EQ(play.SizeCanvas.x, 0.0f);
   EXPECT_EQ(play.SizeCanvas.y, 0.0f);
   EXPECT_FALSE(play.IsPlayIngGame);
-  const AdFlags& ads = AdFlags::Current();
-  EXPECT_TRUE(ads.IsUseAdsOpenApp);
-  EXPECT_FALSE(ads.IsShowAdsBanner);
-  EXPECT_FALSE(ads.IsNativeAdsSplashSecene);
-  EXPECT_FALSE(ads.IsUseNativeSplastScene);
-  EXPECT_TRUE(ads.IsTestAds);
-  EXPECT_EQ(ads.TimeShowAdsWhenUserNotClickScreen, 30.0f);
-  EXPECT_EQ(ads.NumClickButtonShowAdsInter, 2);
   const DateTime zero = ScStatic::DayFirstLogin();
   EXPECT_EQ(zero.Ticks(), 0);
   EXPECT_EQ(zero.Year(), 1);
