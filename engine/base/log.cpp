@@ -4,6 +4,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/base/printable.h"
+
 namespace engine {
 namespace {
 
@@ -35,15 +37,18 @@ std::string_view ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
+  // Messages quote outside text (file contents, replies): the terminal and the log file get it
+  // with control codes and stray bytes escaped; the kept entries hold it as it came.
+  const std::string shown = PrintableText(message, true);
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.console) {
     FILE* out = level == LogLevel::Info ? stdout : stderr;
-    std::fprintf(out, "[%s] %.*s\n", ToString(level).data(), static_cast<int>(message.size()), message.data());
+    std::fprintf(out, "[%s] %.*s\n", ToString(level).data(), static_cast<int>(shown.size()), shown.data());
     std::fflush(out);
   }
   if (s.file.is_open()) {
-    s.file << '[' << ToString(level) << "] " << message << '\n';
+    s.file << '[' << ToString(level) << "] " << shown << '\n';
     s.file.flush();
   }
   if (s.capture) {
