@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "engine/storage/text_file.h"
 
 namespace engine {
 
@@ -119,15 +119,13 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Parse(std::string_view
 }
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("Input script " + file.string() + ": cannot be read");
+  std::string error;
+  std::optional<std::string> text = ReadWholeFile(file, error);
+  if (!text) {
+    Log::Error("Input script " + file.string() + ": cannot be read: " + error);
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto source = Parse(text.str(), file.string(), error);
+  auto source = Parse(*text, file.string(), error);
   if (!source) Log::Error("Input script " + error);
   return source;
 }

@@ -29,14 +29,42 @@ bool AppendFailed(const std::filesystem::path& path, int error) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::string why;
+  return ReadWholeFile(path, why);
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& why) {
   // A folder opens as a stream on Linux and reads as empty: it must count as unreadable.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    why = "there is no such file";
+    return std::nullopt;
+  }
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    why = "it is a folder, not a file";
+    return std::nullopt;
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    why = "it is not a regular file";
+    return std::nullopt;
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) {
+    why = errno == EACCES ? "permission denied" : errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    return std::nullopt;
+  }
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) {
+    why = "reading it failed";
+    return std::nullopt;
+  }
   return text.str();
 }
 

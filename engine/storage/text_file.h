@@ -11,6 +11,9 @@ namespace engine {
 
 // The whole file as bytes, or nothing when it is missing, is not a regular file or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// The same; on failure `why` says what stood in the way, for a message: "there is no such file",
+// "it is a folder, not a file", "permission denied", or the system's own words.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& why);
 
 // Appends `line` and a newline to `path` (created with its folder when missing) in one write, under
 // a process-wide lock, so lines from different threads never interleave. False, with an error line

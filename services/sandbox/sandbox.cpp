@@ -219,8 +219,9 @@ bool Sandbox::IsRegistered(std::string_view name) {
 }
 
 SandboxResult Sandbox::LoadFile(const std::filesystem::path& path) {
-  auto text = engine::ReadWholeFile(path);
-  if (!text) return Fail(path.string() + ": cannot be read");
+  std::string why;
+  auto text = engine::ReadWholeFile(path, why);
+  if (!text) return Fail(path.string() + ": cannot be read: " + why);
   return LoadText(*text, path.string());
 }
 
@@ -256,8 +257,9 @@ SandboxResult Sandbox::LoadStartup(const std::filesystem::path& folder, const st
 }
 
 SandboxResult Sandbox::MergeFile(const std::filesystem::path& path) {
-  auto text = engine::ReadWholeFile(path);
-  if (!text) return Fail(path.string() + ": cannot be read");
+  std::string why;
+  auto text = engine::ReadWholeFile(path, why);
+  if (!text) return Fail(path.string() + ": cannot be read: " + why);
   return MergeText(*text, path.string());
 }
 

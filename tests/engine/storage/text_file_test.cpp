@@ -20,6 +20,42 @@ TEST_F(TextFileTest, ReadsBytesExactlyAndNothingForAMissingFile) {
   EXPECT_EQ(ReadWholeFile(dir_), std::nullopt) << "a folder is not a file";
 }
 
+// A file this process cannot open for reading, or nothing when there is none to be had.
+std::filesystem::path UnreadableFile(const std::filesystem::path& dir) {
+  const auto locked = dir / "locked";
+  std::ofstream(locked) << "secret";
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  if (std::ifstream(locked).fail()) return locked;
+  // Root reads past the permission bits, but not a write-only control file of the kernel.
+  const std::filesystem::path writeOnly = "/proc/sys/vm/compact_memory";
+  if (std::filesystem::exists(writeOnly) && std::ifstream(writeOnly).fail()) return writeOnly;
+  return {};
+}
+
+TEST_F(TextFileTest, AFailedReadSaysWhy) {
+  std::filesystem::create_directories(dir_ / "folder");
+  const struct {
+    const char* what;
+    std::filesystem::path file;
+    const char* why;
+  } cases[] = {
+      {"missing", dir_ / "missing.txt", "there is no such file"},
+      {"in a missing folder", dir_ / "nowhere" / "x.txt", "there is no such file"},
+      {"a folder", dir_ / "folder", "it is a folder, not a file"},
+      {"not a regular file", "/dev/null", "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(ReadWholeFile(c.file, why), std::nullopt) << c.what;
+    EXPECT_EQ(why, c.why) << c.what;
+  }
+  const auto locked = UnreadableFile(dir_);
+  if (locked.empty()) GTEST_SKIP() << "no file here is unreadable to this process";
+  std::string why;
+  EXPECT_EQ(ReadWholeFile(locked, why), std::nullopt);
+  EXPECT_EQ(why, "permission denied");
+}
+
 TEST_F(TextFileTest, AppendMakesTheFolderAndKeepsEarlierLines) {
   const auto file = dir_ / "sub" / "events.jsonl";
   ASSERT_TRUE(AppendLine(file, "one"));
