@@ -1,8 +1,10 @@
 #include "engine/storage/data_path.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -15,7 +17,8 @@ namespace {
 struct DataPathState {
   std::mutex mutex;
   std::filesystem::path overridden;
-  std::filesystem::path created;  // the folder last made sure of
+  std::filesystem::path created;   // the folder last made sure of
+  std::filesystem::path reported;  // the folder whose failure has been told already
 };
 
 DataPathState& State() {
@@ -51,12 +54,42 @@ std::filesystem::path DataPath::Persistent() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-      Log::Error("DataPath: cannot create the data folder " + folder.string() + ": " + ec.message());
+      if (folder != s.reported) {
+        Log::Error("DataPath: cannot create the data folder " + folder.string() + ": " + ec.message());
+        s.reported = folder;
+      }
     } else {
       s.created = folder;
     }
   }
   return folder;
+}
+
+bool DataPath::CheckWritable(std::string& why) {
+  const std::filesystem::path folder = [] {
+    DataPathState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.overridden.empty() ? DefaultFolder() : s.overridden;
+  }();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec && !std::filesystem::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (!ec) {
+    const std::filesystem::path probe = folder / (".write-check-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      ec = std::error_code(errno, std::generic_category());
+    } else {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  if (!ec) return true;
+  why = ec.message();
+  DataPathState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.reported = folder;
+  return false;
 }
 
 void DataPath::SetPersistent(const std::filesystem::path& dir) {

@@ -82,5 +82,33 @@ TEST_F(DataPathTest, FollowsTheOverrideThenTheXdgFolderAndCreatesIt) {
   if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
 }
 
+TEST_F(DataPathTest, AFolderThatCannotBeWrittenIsReportedOnce) {
+  auto creationErrors = [] {
+    int n = 0;
+    for (const LogEntry& e : Log::Entries()) n += e.message.find("cannot create the data folder") != std::string::npos;
+    return n;
+  };
+  WriteFile(dir_ / "plain", "a file where a folder should be");
+
+  // Told by the checker: its caller reports it, the folder lookups stay quiet.
+  DataPath::SetPersistent(dir_ / "plain" / "checked");
+  std::string why;
+  EXPECT_FALSE(DataPath::CheckWritable(why));
+  EXPECT_EQ(why, std::make_error_code(std::errc::not_a_directory).message());
+  DataPath::Persistent();
+  DataPath::Persistent();
+  EXPECT_EQ(creationErrors(), 0);
+
+  // Found by the lookups alone: one error, however often the folder is asked for.
+  DataPath::SetPersistent(dir_ / "plain" / "unchecked");
+  DataPath::Persistent();
+  DataPath::Persistent();
+  EXPECT_EQ(creationErrors(), 1);
+
+  DataPath::SetPersistent(dir_ / "fine");
+  EXPECT_TRUE(DataPath::CheckWritable(why));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "fine")) << "the probe file is gone";
+}
+
 }  // namespace
 }  // namespace engine
