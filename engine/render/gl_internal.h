@@ -18,8 +18,13 @@ void AddShutdownHook(void (*hook)());
 struct GlName {
   GLuint name = 0;
   uint32_t generation = 0;
-  bool Valid() const { return name != 0 && generation == GraphicsDevice::Generation() && GraphicsDevice::HasGL(); }
+  bool Valid() const { return name != 0 && generation == GraphicsDevice::Generation() && GraphicsDevice::HasContext(); }
 };
+
+// The screen as a draw target: the device's multisampled frame, or framebuffer 0 without one.
+void BindScreenTarget();
+// Resolves what was drawn for the screen onto framebuffer 0 and makes that the read framebuffer.
+void BindScreenForReading();
 
 // Compiles and links a program; on failure logs the compiler's message and returns 0.
 GLuint CompileProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);

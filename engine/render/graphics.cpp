@@ -280,7 +280,7 @@ RenderTexture* ResolveTarget(RenderTexture* target, int& w, int& h) {
   TargetPixelSize(rt, w, h);
   if (GraphicsDevice::HasGL()) {
     if (rt) rt->BindAsTarget();
-    else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    else detail::BindScreenTarget();
   }
   return rt;
 }
@@ -288,7 +288,7 @@ RenderTexture* ResolveTarget(RenderTexture* target, int& w, int& h) {
 void RestoreActiveBinding() {
   if (!GraphicsDevice::HasGL()) return;
   if (auto active = RenderTexture::Active()) active->BindAsTarget();
-  else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  else detail::BindScreenTarget();
 }
 
 }  // namespace
@@ -495,7 +495,7 @@ void Graphics::Blit(Texture* source, RenderTexture* dest) {
     w = dest->Width();
     h = dest->Height();
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    detail::BindScreenTarget();
     auto* dev = GraphicsDevice::Current();
     w = dev->PixelWidth();
     h = dev->PixelHeight();

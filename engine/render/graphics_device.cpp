@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/log.h"
 #include "engine/render/gl_internal.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -117,10 +119,14 @@ GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (options.backend == GraphicsBackend::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+  // The surface itself takes one sample a pixel: anti-aliasing is the device's own frame (below),
+  // which works the same on every platform and in the offscreen driver.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
   device->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      device->windowWidth_, device->windowHeight_, flags);
+  if (device->window_) device->context_ = SDL_GL_CreateContext(device->window_);
   if (!device->window_) return fail(std::string("window: ") + SDL_GetError());
-  device->context_ = SDL_GL_CreateContext(device->window_);
   if (!device->context_) return fail(std::string("OpenGL 3.3 core context: ") + SDL_GetError());
   if (SDL_GL_MakeCurrent(device->window_, static_cast<SDL_GLContext>(device->context_)) != 0)
     return fail(std::string("make context current: ") + SDL_GetError());
@@ -128,6 +134,9 @@ GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
   if (options.backend == GraphicsBackend::Window) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
   device->backend_ = options.backend;
+  GLint maxSamples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  device->samples_ = std::clamp(options.antiAliasing, 1, std::max(1, static_cast<int>(maxSamples)));
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   device->rendererName_ = renderer ? renderer : "";
   ++g_generation;
@@ -135,7 +144,8 @@ GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
   g_device = std::move(device);
   raw->RefreshSize();
   Log::Info("Graphics: " + std::string(ToString(raw->backend_)) + " backend, " + raw->rendererName_ + ", " +
-            std::to_string(raw->pixelWidth_) + " x " + std::to_string(raw->pixelHeight_) + " pixels");
+            std::to_string(raw->pixelWidth_) + " x " + std::to_string(raw->pixelHeight_) + " pixels" +
+            (raw->samples_ > 1 ? ", " + std::to_string(raw->samples_) + " samples a pixel" : std::string()));
   result.ok = true;
   result.backend = raw->backend_;
   return result;
@@ -150,13 +160,16 @@ void GraphicsDevice::Shutdown() {
   if (!g_device) return;
   // Caches of GPU objects (shader programs, pooled render targets) let go while the context lives.
   for (auto hook : ShutdownHooks()) hook();
+  g_device->frame_.reset();
   g_device.reset();
   ++g_generation;
 }
 
 GraphicsDevice* GraphicsDevice::Current() { return g_device.get(); }
 
-bool GraphicsDevice::HasGL() { return g_device && g_device->backend_ != GraphicsBackend::Null; }
+bool GraphicsDevice::HasGL() { return HasContext() && g_device->drawing_; }
+
+bool GraphicsDevice::HasContext() { return g_device && g_device->backend_ != GraphicsBackend::Null; }
 
 uint32_t GraphicsDevice::Generation() { return g_generation; }
 
@@ -183,8 +196,49 @@ void GraphicsDevice::SetNullSize(int width, int height) {
   pixelHeight_ = windowHeight_ = height;
 }
 
+void GraphicsDevice::BindFrame() {
+  if (samples_ <= 1) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  if (!frame_ || frame_->Width() != pixelWidth_ || frame_->Height() != pixelHeight_) {
+    frame_ = std::make_shared<RenderTexture>(pixelWidth_, pixelHeight_, 24, samples_);
+    frame_->SetName("Screen");
+  }
+  frame_->BindAsTarget();
+}
+
+void GraphicsDevice::ShowFrame() {
+  if (!frame_) return;
+  GLint draw = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  frame_->BindForReading();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, frame_->Width(), frame_->Height(), 0, 0, frame_->Width(), frame_->Height(),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+namespace detail {
+void BindScreenTarget() {
+  if (GraphicsDevice* dev = GraphicsDevice::Current(); dev && GraphicsDevice::HasGL()) dev->BindFrame();
+}
+void BindScreenForReading() {
+  if (GraphicsDevice* dev = GraphicsDevice::Current(); dev && GraphicsDevice::HasGL()) {
+    dev->ShowFrame();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  }
+}
+}  // namespace detail
+
 void GraphicsDevice::Present() {
-  if (keepLastFrame_) {
+  const bool drew = backend_ == GraphicsBackend::Null || drawing_;
+  if (drew && backend_ != GraphicsBackend::Null) ShowFrame();
+  if (keepLastFrame_ && drew) {
     lastFrameWidth_ = pixelWidth_;
     lastFrameHeight_ = pixelHeight_;
     lastFrame_.assign(static_cast<size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
@@ -194,7 +248,9 @@ void GraphicsDevice::Present() {
       glReadPixels(0, 0, pixelWidth_, pixelHeight_, GL_RGBA, GL_UNSIGNED_BYTE, lastFrame_.data());
     }
   }
-  if (backend_ == GraphicsBackend::Window && window_) {
+  if (!drew) {
+    // Nothing was drawn: the shown picture stays as it was.
+  } else if (backend_ == GraphicsBackend::Window && window_) {
     SDL_GL_SwapWindow(window_);
   } else if (backend_ == GraphicsBackend::Offscreen) {
     // Nothing is shown; keep the frame in the back buffer so it can still be read back.

@@ -13,12 +13,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct SDL_Window;
 
 namespace engine {
+
+class RenderTexture;
+namespace detail {
+void BindScreenTarget();
+void BindScreenForReading();
+}  // namespace detail
 
 enum class GraphicsBackend : uint8_t { Window, Offscreen, Null };
 
@@ -35,6 +42,9 @@ struct GraphicsOptions {
   std::string videoDriver;
   // When the GL context cannot be made, fall back to the null backend instead of failing.
   bool fallbackToNull = false;
+  // Samples per pixel of the screen (window or off-screen surface), so edges come out smooth; 1
+  // for none; capped at what the GL offers.
+  int antiAliasing = 4;
 };
 
 // Outcome of GraphicsDevice::Initialize: on failure `error` says why and nothing is left open.
@@ -64,8 +74,11 @@ class GraphicsDevice {
   static void Shutdown();
   // The open device, or nullptr.
   static GraphicsDevice* Current();
-  // True when a GL context is current (Window or Offscreen backend).
+  // True when draws go to GL: a GL context is current (Window or Offscreen backend) and drawing
+  // is on.
   static bool HasGL();
+  // True when a GL context is current, drawing or not: GPU objects may be made and deleted.
+  static bool HasContext();
 
   GraphicsBackend Backend() const { return backend_; }
   // Drawable size in pixels (the default render target). On the null backend: the requested size.
@@ -83,11 +96,24 @@ class GraphicsDevice {
 
   SDL_Window* Window() const { return window_; }
   std::string_view Renderer() const { return rendererName_; }
+  // Samples per pixel the screen really has (1 on the null backend or without anti-aliasing). With
+  // more than one, draws meant for the screen go to a multisampled frame of the device's own,
+  // resolved onto the window's surface when the frame is presented or the screen is read.
+  int Samples() const { return samples_; }
+
+  // Drawing off: a GL device stands in for the null backend while its context stays open, so a
+  // run can draw only the frames it keeps (a headless run that saves a few pictures). Draws are
+  // still recorded, nothing reaches GL, and Present() neither reads back nor shows anything. GPU
+  // copies of meshes and textures catch up at the first draw after drawing is back on. On by
+  // default; the null backend never draws.
+  void SetDrawing(bool on) { drawing_ = on; }
+  bool Drawing() const { return drawing_; }
 
   // Ends a frame: shows it (Window backend), counts it and starts a fresh draw-call record.
   void Present();
   // When on, Present() first reads the finished frame back (RGBA, bottom row first) so that it can
   // still be saved after it was shown (the screenshot option). Off by default: it costs a read-back.
+  // A frame presented while drawing is off keeps the frame kept before.
   void SetKeepLastFrame(bool on) { keepLastFrame_ = on; }
   bool KeepLastFrame() const { return keepLastFrame_; }
   // The frame kept by the last Present(); empty when none was kept.
@@ -108,12 +134,22 @@ class GraphicsDevice {
   GraphicsDevice& operator=(const GraphicsDevice&) = delete;
 
  private:
+  friend void detail::BindScreenTarget();
+  friend void detail::BindScreenForReading();
   GraphicsDevice() = default;
+  // Binds the framebuffer that draws for the screen go to.
+  void BindFrame();
+  // Resolves the multisampled frame onto the window's surface (framebuffer 0).
+  void ShowFrame();
+
   GraphicsBackend backend_ = GraphicsBackend::Null;
+  std::shared_ptr<RenderTexture> frame_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   int pixelWidth_ = 0, pixelHeight_ = 0, windowWidth_ = 0, windowHeight_ = 0;
   uint64_t frameIndex_ = 0;
+  int samples_ = 1;
+  bool drawing_ = true;
   bool keepLastFrame_ = false;
   std::vector<uint8_t> lastFrame_;
   int lastFrameWidth_ = 0, lastFrameHeight_ = 0;

@@ -146,7 +146,7 @@ Shader::Shader(const Definition& def)
       properties_(def.properties) {}
 
 Shader::~Shader() {
-  if (program_ && programGeneration_ == GraphicsDevice::Generation() && GraphicsDevice::HasGL())
+  if (program_ && programGeneration_ == GraphicsDevice::Generation() && GraphicsDevice::HasContext())
     glDeleteProgram(program_);
 }
 

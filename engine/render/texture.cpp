@@ -17,12 +17,20 @@ struct TextureGpu {
     if (tex.Valid()) glDeleteTextures(1, &tex.name);
   }
 };
+// `fbo` holds the texture that is sampled. A multisampled target draws into `msFbo` (colour and
+// depth renderbuffers with `samples` samples) and is resolved into `fbo` on its way to being read;
+// a single-sampled one draws into `fbo` itself, with `depth` attached there.
 struct RenderTargetGpu {
   GlName fbo, color, depth;
+  GlName msFbo, msColor;
+  int samples = 1;
+  bool unresolved = false;  // drawn into since the last resolve
   ~RenderTargetGpu() {
     if (fbo.Valid()) glDeleteFramebuffers(1, &fbo.name);
     if (color.Valid()) glDeleteTextures(1, &color.name);
     if (depth.Valid()) glDeleteRenderbuffers(1, &depth.name);
+    if (msFbo.Valid()) glDeleteFramebuffers(1, &msFbo.name);
+    if (msColor.Valid()) glDeleteRenderbuffers(1, &msColor.name);
   }
 };
 }  // namespace detail
@@ -174,9 +182,9 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool) {
   std::vector<Color32> rgba(static_cast<size_t>(cw) * ch);
   if (GraphicsDevice::HasGL()) {
     if (active) {
-      active->BindAsTarget();
+      active->BindForReading();
     } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      detail::BindScreenForReading();
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x0, y0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -262,10 +270,18 @@ bool Texture2D::Bind(int unit) {
 }
 
 // ---------------------------------------------------------------------------------------------
-RenderTexture::RenderTexture(int width, int height, int depthBits) : depthBits_(depthBits) {
+RenderTexture::RenderTexture(int width, int height, int depthBits, int antiAliasing)
+    : depthBits_(depthBits), antiAliasing_(std::max(antiAliasing, 1)) {
   width_ = std::clamp(width, 1, 16384);
   height_ = std::clamp(height, 1, 16384);
   detail::AddShutdownHook(ReleaseRenderCaches);
+}
+
+void RenderTexture::SetAntiAliasing(int samples) {
+  samples = std::max(samples, 1);
+  if (samples == antiAliasing_) return;
+  antiAliasing_ = samples;
+  gpu_.reset();  // made again, with the new sample count, at the next use
 }
 RenderTexture::~RenderTexture() = default;
 
@@ -274,19 +290,20 @@ void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) {
   ActiveTarget() = std::move(target);
   if (GraphicsDevice::HasGL()) {
     if (ActiveTarget()) ActiveTarget()->BindAsTarget();
-    else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    else detail::BindScreenTarget();
   }
 }
 
-std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits) {
-  RenderTextureDescriptor want{std::clamp(width, 1, 16384), std::clamp(height, 1, 16384), depthBits};
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits, int antiAliasing) {
+  RenderTextureDescriptor want{std::clamp(width, 1, 16384), std::clamp(height, 1, 16384), depthBits,
+                               std::max(antiAliasing, 1)};
   for (auto& e : Pool()) {
     if (!e.inUse && e.target->Descriptor() == want) {
       e.inUse = true;
       return e.target;
     }
   }
-  auto rt = std::make_shared<RenderTexture>(width, height, depthBits);
+  auto rt = std::make_shared<RenderTexture>(width, height, depthBits, want.antiAliasing);
   rt->SetName("TempBuffer " + std::to_string(Pool().size()));
   Pool().push_back({rt, true});
   return rt;
@@ -317,44 +334,96 @@ std::vector<Color32>& RenderTexture::CpuPixels() {
   return cpu_;
 }
 
-bool RenderTexture::BindAsTarget() {
+bool RenderTexture::EnsureGpu() {
   if (!GraphicsDevice::HasGL()) return false;
-  if (!gpu_ || !gpu_->fbo.Valid()) {
-    gpu_ = std::make_unique<detail::RenderTargetGpu>();
-    uint32_t gen = GraphicsDevice::Generation();
-    glGenTextures(1, &gpu_->color.name);
-    gpu_->color.generation = gen;
-    glBindTexture(GL_TEXTURE_2D, gpu_->color.name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    ApplySampler(GL_TEXTURE_2D, filter_, wrap_, false);
-    samplerDirty_ = false;
-    glGenFramebuffers(1, &gpu_->fbo.name);
-    gpu_->fbo.generation = gen;
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu_->fbo.name);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu_->color.name, 0);
-    if (depthBits_ > 0) {
-      glGenRenderbuffers(1, &gpu_->depth.name);
-      gpu_->depth.generation = gen;
-      glBindRenderbuffer(GL_RENDERBUFFER, gpu_->depth.name);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gpu_->depth.name);
-    }
+  if (gpu_ && gpu_->fbo.Valid()) return true;
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  gpu_ = std::make_unique<detail::RenderTargetGpu>();
+  auto& g = *gpu_;
+  const uint32_t gen = GraphicsDevice::Generation();
+  GLint maxSamples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  g.samples = std::clamp(antiAliasing_, 1, std::max(maxSamples, 1));
+
+  glGenTextures(1, &g.color.name);
+  g.color.generation = gen;
+  glBindTexture(GL_TEXTURE_2D, g.color.name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  ApplySampler(GL_TEXTURE_2D, filter_, wrap_, false);
+  samplerDirty_ = false;
+  auto makeRenderbuffer = [&](detail::GlName& rb, GLenum format) {
+    glGenRenderbuffers(1, &rb.name);
+    rb.generation = gen;
+    glBindRenderbuffer(GL_RENDERBUFFER, rb.name);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.samples > 1 ? g.samples : 0, format, width_, height_);
+  };
+  auto check = [&](const char* which) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      Log::Error("RenderTexture '" + name_ + "': framebuffer incomplete");
-    return true;
+      Log::Error("RenderTexture '" + name_ + "': " + which + "framebuffer incomplete");
+  };
+  glGenFramebuffers(1, &g.fbo.name);
+  g.fbo.generation = gen;
+  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo.name);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color.name, 0);
+  if (g.samples > 1) {
+    check("resolve ");
+    glGenFramebuffers(1, &g.msFbo.name);
+    g.msFbo.generation = gen;
+    glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo.name);
+    makeRenderbuffer(g.msColor, GL_RGBA8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.msColor.name);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, gpu_->fbo.name);
+  // The depth buffer belongs to the framebuffer that is drawn into.
+  if (depthBits_ > 0) {
+    makeRenderbuffer(g.depth, GL_DEPTH24_STENCIL8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth.name);
+  }
+  check(g.samples > 1 ? "multisampled " : "");
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return true;
+}
+
+void RenderTexture::Resolve() {
+  auto& g = *gpu_;
+  if (g.samples <= 1 || !g.unresolved) return;
+  GLint draw = 0, read = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo.name);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo.name);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  g.unresolved = false;
+}
+
+bool RenderTexture::BindAsTarget() {
+  if (!EnsureGpu()) return false;
+  auto& g = *gpu_;
+  if (g.samples > 1) {
+    glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo.name);
+    g.unresolved = true;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo.name);
+  }
+  return true;
+}
+
+bool RenderTexture::BindForReading() {
+  if (!EnsureGpu()) return false;
+  Resolve();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->fbo.name);
   return true;
 }
 
 bool RenderTexture::Bind(int unit) {
-  if (!GraphicsDevice::HasGL()) return false;
-  if (!gpu_ || !gpu_->fbo.Valid()) {
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    BindAsTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  }
+  if (!EnsureGpu()) return false;
+  Resolve();
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, gpu_->color.name);
   if (samplerDirty_) {

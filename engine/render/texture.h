@@ -113,17 +113,30 @@ using Texture2DPtr = std::shared_ptr<Texture2D>;
 
 struct RenderTextureDescriptor {
   int width = 0, height = 0;
-  int depthBits = 24;  // 0 for none
+  int depthBits = 24;    // 0 for none
+  int antiAliasing = 1;  // samples per pixel; 1 for none
   bool operator==(const RenderTextureDescriptor&) const = default;
 };
 
+// A target that cameras and blits draw into, sampled like any texture afterwards.
+//
+// Anti-aliasing: with more than one sample per pixel the target is drawn multisampled and resolved
+// into its texture when it is next sampled, blitted from or read back. Samples are capped at what
+// the GL offers; the null backend ignores them.
 class RenderTexture final : public Texture, public std::enable_shared_from_this<RenderTexture> {
  public:
-  RenderTexture(int width, int height, int depthBits = 24);
+  // What a target made with the constructor draws with: smooth edges for a camera's picture.
+  static constexpr int kDefaultAntiAliasing = 4;
+
+  RenderTexture(int width, int height, int depthBits = 24, int antiAliasing = kDefaultAntiAliasing);
   ~RenderTexture() override;
 
   int DepthBits() const { return depthBits_; }
-  RenderTextureDescriptor Descriptor() const { return {width_, height_, depthBits_}; }
+  int AntiAliasing() const { return antiAliasing_; }
+  // Samples per pixel (below 1 counts as 1); takes effect at the next draw into the target, which
+  // then starts out empty.
+  void SetAntiAliasing(int samples);
+  RenderTextureDescriptor Descriptor() const { return {width_, height_, depthBits_, antiAliasing_}; }
 
   // The target that cameras without a target of their own draw into and ReadPixels reads; nullptr
   // is the screen.
@@ -131,20 +144,29 @@ class RenderTexture final : public Texture, public std::enable_shared_from_this<
   static void SetActive(std::shared_ptr<RenderTexture> target);
 
   // A pooled target of this size; give it back with ReleaseTemporary. A released target may be
-  // handed out again by a later GetTemporary of the same size.
-  static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 0);
+  // handed out again by a later GetTemporary of the same size. Temporary targets serve copies and
+  // passes over whole pictures, so they take one sample per pixel unless asked for more.
+  static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 0,
+                                                     int antiAliasing = 1);
   static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& target);
   // Targets in the pool that are not handed out (tests).
   static int PooledFreeCount();
 
   bool Bind(int unit) override;
-  // Makes this the GL draw framebuffer; false without GL.
+  // Makes this the GL framebuffer to draw into (and to read from); false without GL.
   bool BindAsTarget();
+  // Makes the finished picture (resolved, when multisampled) the GL framebuffer that reads come
+  // from, leaving the draw framebuffer as it was; false without GL.
+  bool BindForReading();
   // Null backend: the CPU colour buffer (RGBA, bottom row first), made on first use.
   std::vector<Color32>& CpuPixels();
 
  private:
+  bool EnsureGpu();
+  void Resolve();
+
   int depthBits_ = 24;
+  int antiAliasing_ = 1;
   std::vector<Color32> cpu_;
   std::unique_ptr<detail::RenderTargetGpu> gpu_;
 };

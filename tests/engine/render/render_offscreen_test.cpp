@@ -261,6 +261,97 @@ TEST_F(OffscreenRenderTest, KeptFrameSurvivesPresent) {
   EXPECT_EQ(dev_->LastFramePixels()[1], 0);
 }
 
+// Pixels along a slanted edge that are neither the shape's colour nor the background's: what
+// multisampling leaves where an edge crosses a pixel.
+int BlendedPixels(const Texture2D& t) {
+  int n = 0;
+  for (auto c : t.GetPixels32()) n += c.r > 8 && c.r < 247;
+  return n;
+}
+
+TEST_F(OffscreenRenderTest, SlantedEdgesAreSmoothOnTheScreenAndInMultisampledTargets) {
+  ASSERT_GT(dev_->Samples(), 1);
+  // A white triangle whose long side runs slantwise across the view.
+  auto triangle = std::make_shared<Mesh>("Slant");
+  const Vector3 corners[] = {{-0.9f, -0.9f, 0}, {-0.7f, 0.9f, 0}, {0.9f, -0.5f, 0}};
+  const Vector3 normals[3] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+  const Vector2 uvs[3] = {};
+  const uint32_t order[] = {0, 1, 2};
+  triangle->SetSimpleGeometry(corners, normals, uvs, order);
+  flat_->SetColor(Color::White());
+  DrawList list;
+  list.DrawMesh(triangle.get(), 0, flat_.get(), Matrix4x4::Identity());
+
+  const struct {
+    const char* target;
+    int samples;  // 0: the screen
+    bool smooth;
+  } cases[] = {{"screen", 0, true}, {"4 samples", 4, true}, {"1 sample", 1, false}};
+  for (const auto& c : cases) {
+    RenderTexturePtr rt = c.samples > 0 ? std::make_shared<RenderTexture>(kSize, kSize, 24, c.samples) : nullptr;
+    Graphics::Render(view_, list, {rt.get(), ClearFlags::SolidColor, Color::Black()});
+    auto px = ReadBack(rt);
+    EXPECT_EQ(At(px, 20, 20), (Color32{255, 255, 255, 255})) << c.target;  // inside
+    // The slanted sides cross some 90 pixels; without samples each is all in or all out.
+    if (c.smooth) EXPECT_GT(BlendedPixels(*px), 60) << c.target;
+    else EXPECT_EQ(BlendedPixels(*px), 0) << c.target;
+  }
+
+  // A multisampled target is resolved before it is sampled: a copy of it is as smooth.
+  auto smooth = std::make_shared<RenderTexture>(kSize, kSize, 24, 4);
+  auto copy = RenderTexture::GetTemporary(kSize, kSize);
+  Graphics::Render(view_, list, {smooth.get(), ClearFlags::SolidColor, Color::Black()});
+  Graphics::Blit(smooth.get(), copy.get());
+  EXPECT_GT(BlendedPixels(*ReadBack(copy)), 60);
+  RenderTexture::ReleaseTemporary(copy);
+  EXPECT_FALSE(Log::Contains("GL error"));
+  EXPECT_FALSE(Log::Contains("incomplete"));
+}
+
+TEST_F(OffscreenRenderTest, WithDrawingOffNothingReachesTheScreenAndChangesCatchUpAfterwards) {
+  auto quad = primitives::Quad(1, 1);
+  auto spare = primitives::Quad(1, 1);
+  flat_->SetColor(Color::Red());
+  auto draw = [&] {
+    DrawList list;
+    list.DrawMesh(quad.get(), 0, flat_.get(), Matrix4x4::Identity());
+    list.DrawMesh(spare.get(), 0, flat_.get(), Matrix4x4::Translate({5, 5, 0}));
+    Graphics::Render(view_, list, {nullptr, ClearFlags::SolidColor, Color::Black()});
+    dev_->Present();
+  };
+  auto keptCentre = [&] {
+    const auto& px = dev_->LastFramePixels();
+    const size_t at = (static_cast<size_t>(kSize / 2) * kSize + kSize / 2) * 4;
+    return Color32{px[at], px[at + 1], px[at + 2], px[at + 3]};
+  };
+  dev_->SetKeepLastFrame(true);
+  draw();
+  ASSERT_EQ(keptCentre(), (Color32{255, 0, 0, 255}));
+
+  dev_->SetDrawing(false);
+  EXPECT_FALSE(GraphicsDevice::HasGL());
+  EXPECT_TRUE(GraphicsDevice::HasContext());
+  // Changed and let go of while nothing is drawn.
+  flat_->SetColor(Color::Green());
+  const Vector3 moved[] = {{-1, -1, 0}, {-1, 0, 0}, {0, 0, 0}, {0, -1, 0}};  // the lower left quarter
+  const Vector3 normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+  const Vector2 uvs[4] = {};
+  const uint32_t triangles[] = {0, 1, 2, 0, 2, 3};
+  quad->SetSimpleGeometry(moved, normals, uvs, triangles);
+  spare.reset();
+  spare = primitives::Quad(1, 1);
+  draw();
+  EXPECT_EQ(dev_->LastFrameDrawCalls().size(), 3u) << "draws are still recorded";
+  EXPECT_EQ(keptCentre(), (Color32{255, 0, 0, 255})) << "the kept frame stays the one drawn last";
+
+  dev_->SetDrawing(true);
+  draw();
+  EXPECT_EQ(keptCentre(), (Color32{0, 0, 0, 255}));
+  auto px = ReadBack();
+  EXPECT_EQ(At(px, 16, 16), (Color32{0, 255, 0, 255})) << "the mesh changed while off is sent";
+  EXPECT_FALSE(Log::Contains("GL error"));
+}
+
 }  // namespace
 }  // namespace engine
 
