@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/uuid.h"
+#include "engine/base/random.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
@@ -85,12 +86,16 @@ class Helpers {
   // A routine whose first step invokes `action` (when set) and waits one frame; the next step ends it.
   static engine::Routine ActionWrapper(std::function<void()> action);
 
-  // The elements ordered by a fresh random UUID drawn for each one.
+  // The elements ordered by a random key drawn for each one: 62 bits from engine::Random, which
+  // order them as a fresh UUID's random bits would, and which a seeded run draws again alike.
   template <class T>
   static std::vector<T> Shuffle(const std::vector<T>& source) {
-    std::vector<std::pair<std::string, const T*>> keyed;
+    std::vector<std::pair<uint64_t, const T*>> keyed;
     keyed.reserve(source.size());
-    for (const T& item : source) keyed.emplace_back(engine::NewGuid(), &item);
+    for (const T& item : source) {
+      const auto high = static_cast<uint64_t>(engine::Random::Range(0, 0x7FFFFFFF));
+      keyed.emplace_back((high << 31) | static_cast<uint64_t>(engine::Random::Range(0, 0x7FFFFFFF)), &item);
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<T> out;
     out.reserve(source.size());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/base/random.h"
 #include "engine/storage/player_prefs.h"
 #include "foundation_fixture.h"
 #include "game/foundation/task_util.h"
@@ -72,7 +73,10 @@ namespace {
 
 TEST(HelpersPickTest, ShufflePickAndParse) {
   const std::vector<int> source = {1, 2, 3, 4, 5, 6, 7, 8};
+  engine::Random::InitState(7);
   std::vector<int> shuffled = Helpers::Shuffle(source);
+  engine::Random::InitState(7);
+  EXPECT_EQ(Helpers::Shuffle(source), shuffled) << "a seeded run shuffles alike";
   std::sort(shuffled.begin(), shuffled.end());
   EXPECT_EQ(shuffled, source);
   const std::vector<int> three = Helpers::PickRandom(source, 3);
