@@ -14,7 +14,6 @@
 #include "engine/input/screen.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screenshot.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/data_path.h"
 #include "engine/storage/player_prefs.h"
@@ -26,9 +25,11 @@
 
 namespace app {
 
-void ConfigureDataFolder(const std::filesystem::path& dir) {
+bool ConfigureDataFolder(const std::filesystem::path& dir, std::string& problem) {
   engine::DataPath::SetPersistent(dir);
+  if (!engine::DataPath::CheckWritable(problem)) return false;
   engine::Log::SetFile(engine::DataPath::Persistent() / "squish.log");
+  return true;
 }
 
 void RegisterScenes() {
@@ -49,28 +50,27 @@ bool ConfigureServices(const std::filesystem::path& chosen, std::string& error) 
 
 bool InstallSystems(engine::Engine& engine, const AppOptions& options, std::string& error) {
   engine::GraphicsOptions graphics;
-  graphics.backend = options.headless ? engine::GraphicsBackend::Offscreen : engine::GraphicsBackend::Window;
+  graphics.backend = !options.headless         ? engine::GraphicsBackend::Window
+                     : options.SavesPictures() ? engine::GraphicsBackend::Offscreen
+                                               : engine::GraphicsBackend::Null;
   engine::GraphicsInitResult opened = engine::GraphicsDevice::Initialize(graphics);
   if (!opened) {
     error = "cannot open the graphics device: " + opened.error;
     return false;
   }
   engine::GraphicsDevice* device = engine::GraphicsDevice::Current();
-  if (!options.screenshot.empty()) device->SetKeepLastFrame(true);
+  if (options.headless) device->SetDrawing(false);
+  else if (options.SavesPictures()) device->SetKeepLastFrame(true);
   UpdateScreenMetrics(*device);
 
   // A headless run has nobody to listen: unless told otherwise, SDL's silent driver keeps it
   // independent of the machine's sound set-up.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::PlatformSetupOptions platform;
-  platform.inputScript = options.inputScript;
   platform.pollWindowEvents = true;
-  bool scriptOk = engine::SetUpInputAndAudio(engine, platform);
+  platform.audioClockFollowsFrames = options.headless;  // sound keeps to game time
+  engine::SetUpInputAndAudio(engine, platform);
   engine.AddSystem<WindowEventsSystem>(engine, *engine.GetSystem<engine::InputSystem>());
-  if (!scriptOk) {
-    error = "cannot play the input script '" + options.inputScript.string() + "' (see the log above)";
-    return false;
-  }
   engine::TweenSystem::Install(engine);
   engine.AddSystem<engine::RenderSystem>();
   engine::UISystem::Install(engine);  // draws the canvases over the cameras, then presents
@@ -81,15 +81,9 @@ bool InstallSystems(engine::Engine& engine, const AppOptions& options, std::stri
   return true;
 }
 
-bool Finish(const AppOptions& options, std::string& error) {
-  bool ok = true;
-  if (!options.screenshot.empty() && !engine::SaveScreenshot(options.screenshot, &error)) {
-    error = "cannot save the screenshot '" + options.screenshot.string() + "': " + error;
-    ok = false;
-  }
-  engine::PlayerPrefs::Instance().Save();
+void Finish(bool saveData) {
+  if (saveData) engine::PlayerPrefs::Instance().Save();
   engine::GraphicsDevice::Shutdown();
-  return ok;
 }
 
 }  // namespace app

@@ -28,12 +28,20 @@ TEST_P(GoodOptions, Parse) {
   EXPECT_EQ(r.options.help, c.help);
 }
 
-TEST(Options, ScreenshotAndInputFiles) {
-  ParseResult r = ParseOptions({"--screenshot", "shot.png", "--input=touches.txt", "--sandbox", "s.json"});
+TEST(Options, FilesSeedAndCaptures) {
+  ParseResult r = ParseOptions({"--screenshot", "shot.png", "--input=touches.txt", "--sandbox", "s.json", "--seed",
+                                "4294967295", "--capture", "1.5:a.png", "--capture=0:dir/b:c.png"});
   ASSERT_TRUE(r.Ok()) << r.error;
   EXPECT_EQ(r.options.sandbox, std::filesystem::path("s.json"));
   EXPECT_EQ(r.options.screenshot, std::filesystem::path("shot.png"));
   EXPECT_EQ(r.options.inputScript, std::filesystem::path("touches.txt"));
+  EXPECT_EQ(r.options.seed, 4294967295u);
+  ASSERT_EQ(r.options.captures.size(), 2u);
+  EXPECT_EQ(r.options.captures[0].time, 1.5);
+  EXPECT_EQ(r.options.captures[0].file, "a.png");
+  EXPECT_EQ(r.options.captures[1].time, 0.0);
+  EXPECT_EQ(r.options.captures[1].file, "dir/b:c.png") << "split at the first colon";
+  EXPECT_FALSE(ParseOptions({}).options.seed.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"InlineValues", {"--frames=5", "--scene=Blobmesh", "--data-dir=rel/dir"}, false, 5, "rel/dir", "Blobmesh", false},
         GoodCase{"Help", {"--help"}, false, -1, "", "SlimePlay", true},
         GoodCase{"LastOneWins", {"--scene", "A", "--scene", "B"}, false, -1, "", "B", false},
-        GoodCase{"FilesOnly", {"--screenshot", "shot.png", "--input=touches.txt"}, false, -1, "", "SlimePlay", false}),
+        GoodCase{"FilesOnly", {"--screenshot", "shot.png", "--input=touches.txt"}, false, -1, "", "SlimePlay", false},
+        GoodCase{"HeadlessByScript", {"--headless", "--input", "touches.txt"}, true, -1, "", "SlimePlay", false},
+        GoodCase{"LargestFrameCount", {"--frames", "9223372036854775807"}, false, INT64_MAX, "", "SlimePlay", false},
+        GoodCase{"HeadlessHelp", {"--headless", "--help"}, true, -1, "", "SlimePlay", true}),
     [](const ::testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.name); });
 
 struct BadCase {
@@ -75,12 +86,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EmptyScene", {"--scene="}, "option '--scene' needs a scene name"},
         BadCase{"FlagWithValue", {"--headless=yes"}, "option '--headless' takes no value"},
         BadCase{"EmptyScreenshot", {"--screenshot="}, "option '--screenshot' needs a file"},
-        BadCase{"InputWithoutFile", {"--input"}, "option '--input' needs a value"}),
+        BadCase{"InputWithoutFile", {"--input"}, "option '--input' needs a value"},
+        BadCase{"FramesTooLarge", {"--frames", "99999999999999999999"},
+                "option '--frames': 99999999999999999999 is too large (at most 9223372036854775807)"},
+        BadCase{"FramesJustTooLarge", {"--frames=9223372036854775808"},
+                "option '--frames': 9223372036854775808 is too large (at most 9223372036854775807)"},
+        BadCase{"SeedTooLarge", {"--seed", "4294967296"}, "option '--seed': 4294967296 is too large (at most 4294967295)"},
+        BadCase{"SeedNegative", {"--seed", "-1"}, "option '--seed' needs a whole number of at least 0, not '-1'"},
+        BadCase{"HeadlessWithoutEnd", {"--headless", "--screenshot", "x.png"},
+                "a headless run needs '--frames N' or '--input FILE' to know when to end"},
+        BadCase{"CaptureWithoutFile", {"--capture", "1.5:"},
+                "option '--capture' needs SECONDS:FILE (a time of 0 or more, a colon, a file), not '1.5:'"},
+        BadCase{"CaptureWithoutTime", {"--capture", "shot.png"},
+                "option '--capture' needs SECONDS:FILE (a time of 0 or more, a colon, a file), not 'shot.png'"},
+        BadCase{"CaptureBeforeStart", {"--capture=-1:x.png"},
+                "option '--capture' needs SECONDS:FILE (a time of 0 or more, a colon, a file), not '-1:x.png'"}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST(Usage, NamesEveryOption) {
   std::string u = UsageText("squish");
-  for (const char* o : {"--headless", "--frames", "--data-dir", "--scene", "--screenshot", "--input", "--sandbox", "--help"}) {
+  for (const char* o : {"--headless", "--frames", "--data-dir", "--scene", "--screenshot", "--capture", "--input",
+                        "--sandbox", "--seed", "--help"}) {
     EXPECT_NE(u.find(o), std::string::npos) << o;
   }
 }
