@@ -6,6 +6,7 @@
 
 #include "engine/render/png.h"
 #include "tests/app/program_fixture.h"
+#include "tests/unreadable_file.h"
 
 namespace app_test {
 namespace {
@@ -107,17 +108,6 @@ TEST_F(ProgramTest, ADataFolderThatCannotBeWrittenIsReportedOnceAtStart) {
     EXPECT_EQ(run.output.find(noise), std::string::npos) << noise << " in\n" << run.output;
 }
 
-// A file this process cannot read, or nothing when root reads everything here.
-std::filesystem::path UnreadableFile(const std::filesystem::path& dir) {
-  const auto locked = dir / "locked";
-  std::ofstream(locked) << "at 1 key escape\n";
-  std::filesystem::permissions(locked, std::filesystem::perms::none);
-  if (std::ifstream(locked).fail()) return locked;
-  const std::filesystem::path writeOnly = "/proc/sys/vm/compact_memory";
-  if (std::filesystem::exists(writeOnly) && std::ifstream(writeOnly).fail()) return writeOnly;
-  return {};
-}
-
 TEST_F(ProgramTest, EveryBadStartSaysWhatIsWrongWithItsExitStatus) {
   std::filesystem::create_directories(dir_ / "folder");
   Write("binary.txt", "\x7f" "ELF\x02\x01\x1b[2J\x80\xff");
@@ -157,7 +147,7 @@ TEST_F(ProgramTest, EveryBadStartSaysWhatIsWrongWithItsExitStatus) {
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << c.what << ": raw control codes reached the terminal";
   }
 
-  const auto locked = UnreadableFile(dir_);
+  const auto locked = squish_test::UnreadableFile(dir_);
   if (locked.empty()) GTEST_SKIP() << "no file here is unreadable to this process";
   ProgramRun run = Run({"--headless", "--input", locked.string(), "--data-dir", data});
   EXPECT_EQ(run.exitCode, 1) << run.output;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/engine/storage/storage_fixture.h"
+#include "tests/unreadable_file.h"
 
 namespace engine {
 namespace {
@@ -18,18 +19,6 @@ TEST_F(TextFileTest, ReadsBytesExactlyAndNothingForAMissingFile) {
   EXPECT_EQ(ReadWholeFile(dir_ / "empty"), std::string());
   EXPECT_EQ(ReadWholeFile(dir_ / "missing"), std::nullopt);
   EXPECT_EQ(ReadWholeFile(dir_), std::nullopt) << "a folder is not a file";
-}
-
-// A file this process cannot open for reading, or nothing when there is none to be had.
-std::filesystem::path UnreadableFile(const std::filesystem::path& dir) {
-  const auto locked = dir / "locked";
-  std::ofstream(locked) << "secret";
-  std::filesystem::permissions(locked, std::filesystem::perms::none);
-  if (std::ifstream(locked).fail()) return locked;
-  // Root reads past the permission bits, but not a write-only control file of the kernel.
-  const std::filesystem::path writeOnly = "/proc/sys/vm/compact_memory";
-  if (std::filesystem::exists(writeOnly) && std::ifstream(writeOnly).fail()) return writeOnly;
-  return {};
 }
 
 TEST_F(TextFileTest, AFailedReadSaysWhy) {
@@ -49,7 +38,7 @@ TEST_F(TextFileTest, AFailedReadSaysWhy) {
     EXPECT_EQ(ReadWholeFile(c.file, why), std::nullopt) << c.what;
     EXPECT_EQ(why, c.why) << c.what;
   }
-  const auto locked = UnreadableFile(dir_);
+  const auto locked = squish_test::UnreadableFile(dir_);
   if (locked.empty()) GTEST_SKIP() << "no file here is unreadable to this process";
   std::string why;
   EXPECT_EQ(ReadWholeFile(locked, why), std::nullopt);
