@@ -73,7 +73,8 @@ TEST(HeadlessSchedule, FindsACaptureAfterTheLastFrame) {
   o.captures = {{1.0, "last.png"}};
   EXPECT_EQ(HeadlessSchedule(o, -1).CaptureAfterEnd(), nullptr) << "the last frame's own time";
   o.captures.push_back({1.01, "late.png"});
-  const Capture* late = HeadlessSchedule(o, -1).CaptureAfterEnd();
+  const HeadlessSchedule schedule(o, -1);
+  const Capture* late = schedule.CaptureAfterEnd();
   ASSERT_NE(late, nullptr);
   EXPECT_EQ(late->file, "late.png");
 }
