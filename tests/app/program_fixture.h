@@ -2,10 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/temp_folder.h"
 
 extern char** environ;
 
@@ -32,23 +33,13 @@ struct Launch {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "squish-program-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(dir_ / "locked", std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   // Runs the program with `args`; a run without --data-dir keeps its data in this test's folder.
   ProgramRun Run(std::vector<std::string> args, const Launch& launch = {}) {
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e) {
       std::string entry = *e;
-      if (!launch.env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name != "XDG_DATA_HOME" && !launch.env.count(name)) envText.push_back(entry);
     }
     envText.push_back("XDG_DATA_HOME=" + (dir_ / "xdg").string());
     for (const auto& [name, value] : launch.env)
@@ -105,7 +96,8 @@ class ProgramTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  std::filesystem::path dir_;
+  squish_test::TempFolder folder_{"squish-program"};
+  const std::filesystem::path dir_ = folder_.Path();
   int runs_ = 0;
 };
 
