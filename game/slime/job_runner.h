@@ -85,8 +85,9 @@ struct ChainedJob {
 class BatchQueue {
  public:
   // Each thread takes about this many chunks of a run: enough to even out threads that start late
-  // or run slower, few enough that the shared counter is seldom touched.
-  static constexpr int kChunksPerThread = 8;
+  // or run slower, few enough to keep each thread on long runs of memory. Measured in bench/slime
+  // on a busy machine: with 8, the step of 66,000 vertices took twice as long as with 1 or 2.
+  static constexpr int kChunksPerThread = 2;
 
   template <class Job>
   BatchQueue(const Job& job, int length, int batchSize, int threads)
