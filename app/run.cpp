@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -71,31 +72,37 @@ bool SaveFrame(const std::filesystem::path& file) {
 }
 
 // The stand-ins' clock in a headless run: game seconds, set by the main thread before each frame
-// and read by the SDK threads. Shared with the clock source, which may outlive the run.
-using GameSeconds = std::shared_ptr<std::atomic<double>>;
+// and read by the SDK threads. In place before the stand-ins start, so every delay they post counts
+// game time; the real clock is back when the run is over.
+class ServicesOnGameTime {
+ public:
+  ServicesOnGameTime() {
+    // Shared with the clock source, which an SDK thread may still hold while the source changes.
+    services::SdkClock::SetSource([seconds = seconds_] { return seconds->load(); });
+  }
+  ~ServicesOnGameTime() { services::SdkClock::SetReal(); }
+  ServicesOnGameTime(const ServicesOnGameTime&) = delete;
+  ServicesOnGameTime& operator=(const ServicesOnGameTime&) = delete;
 
-GameSeconds UseGameTimeForServices() {
-  auto seconds = std::make_shared<std::atomic<double>>(0.0);
-  services::SdkClock::SetSource([seconds] { return seconds->load(); });
-  return seconds;
-}
+  // Moves the stand-ins to `time` and lets them run what is due, so that what they hand to the
+  // game arrives in the same frame on every run.
+  void Advance(double time) {
+    seconds_->store(time);
+    services::SdkClock::Notify();
+    services::SdkThread::WaitAllIdle();
+  }
 
-// Moves the stand-ins to `time` and lets them run what is due, so that what they hand to the game
-// arrives in the same frame on every run.
-void AdvanceServices(const GameSeconds& seconds, double time) {
-  seconds->store(time);
-  services::SdkClock::Notify();
-  services::SdkThread::WaitAllIdle();
-}
+ private:
+  std::shared_ptr<std::atomic<double>> seconds_ = std::make_shared<std::atomic<double>>(0.0);
+};
 
 // Headless: fixed steps, drawing only the frames that are saved. False when a picture failed.
-bool RunHeadless(engine::Engine& engine, HeadlessSchedule& schedule) {
+bool RunHeadless(engine::Engine& engine, HeadlessSchedule& schedule, ServicesOnGameTime& services) {
   engine::GraphicsDevice* device = engine::GraphicsDevice::Current();
-  const GameSeconds services = UseGameTimeForServices();
   bool ok = true;
   while (!engine.HasQuit()) {
     HeadlessSchedule::Frame frame = schedule.Next(StopRequested());
-    AdvanceServices(services, frame.time);
+    services.Advance(frame.time);
     if (device != nullptr) {
       device->SetDrawing(frame.draw);
       device->SetKeepLastFrame(frame.draw);
@@ -104,7 +111,6 @@ bool RunHeadless(engine::Engine& engine, HeadlessSchedule& schedule) {
     engine.Step(1, frame.delta);
     for (const auto& file : frame.saves) ok = SaveFrame(file) && ok;
   }
-  services::SdkClock::SetReal();
   return ok;
 }
 
@@ -222,6 +228,8 @@ int Run(const AppOptions& options) {
     return kExitUsage;
   }
 
+  std::optional<ServicesOnGameTime> gameTime;
+  if (options.headless) gameTime.emplace();
   if (!ConfigureServices(options.sandbox, problem)) {
     Tell("the sandbox configuration cannot be used: " + problem);
     return kExitFailed;
@@ -249,7 +257,7 @@ int Run(const AppOptions& options) {
     return kExitFailed;
   }
 
-  const bool picturesOk = options.headless ? RunHeadless(engine, schedule) : RunWindow(engine, options);
+  const bool picturesOk = gameTime ? RunHeadless(engine, schedule, *gameTime) : RunWindow(engine, options);
   engine::Log::Info("squish: quit after " + std::to_string(engine::Time::FrameCount()) + " frames");
   Finish(keepData);
   return picturesOk ? kExitOk : kExitFailed;
