@@ -11,6 +11,7 @@
 #include "engine/base/main_thread.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween_manager.h"
+#include "game/ads/admob_handler.h"
 #include "game/ads/game_flow_flags.h"
 #include "game/ads/remote_switches.h"
 #include "game/foundation/time_utils.h"
@@ -82,7 +83,9 @@ struct AdsManager::RunState {
 
 AdsManager::RunState& AdsManager::Run() { return engine::Engine::RequireLocal<RunState>(); }
 
-AdsManager::ProviderList AdsManager::DefaultAdvertisingModules() { return {}; }
+AdsManager::ProviderList AdsManager::DefaultAdvertisingModules() {
+  return {std::make_shared<AdMobHandler>(AdvertisingModules::AdMob)};
+}
 
 const AdsManager::ProviderList& AdsManager::AdvertisingModulesList() { return Run().advertisingModules; }
 

@@ -10,4 +10,11 @@ class GameFlowFlags {
   // The first scene after start-up is active (the small banner and the default MREC show only then).
   static bool gameLoaded();
   static void SetGameLoaded(bool value);
+  // The splash scene comes next (the ad network's first splash slot then loads its ad).
+  static bool _canUseSplashPopup();
+  static void Set_canUseSplashPopup(bool value);
+  // With the splash scene due, its MREC or native ad is loaded right after the ad SDK has started
+  // and counts towards the splash-load wait.
+  static bool waitSplashLoad();
+  static void SetWaitSplashLoad(bool value);
 };
