@@ -119,13 +119,14 @@ typename Ad::LoadCallback AdMobHandler::Answer(
   return [weak, format, answered, reply = std::move(reply)](std::shared_ptr<Ad> ad, std::shared_ptr<LoadAdError> error) {
     PostToMain(weak, [format, answered, reply, ad = std::move(ad), error = std::move(error)](AdMobHandler& self) {
       if (*answered) {
-        engine::Log::Warning(std::string(kLog) + "the ad SDK answered a " + format +
-                             " load a second time; the second answer is ignored");
+        engine::Log::Warning(std::string(kLog) + "the ad SDK answered one " + format +
+                             " load twice; the second answer is ignored");
         return;
       }
       *answered = true;
       if (ad == nullptr && error == nullptr) {
-        engine::Log::Warning(std::string(kLog) + "the ad SDK answered a " + format + " load with neither an ad nor an error");
+        engine::Log::Warning(std::string(kLog) + "the ad SDK answered one " + format +
+                             " load with neither an ad nor an error; taken as a failure");
       }
       reply(self, ad != nullptr && error == nullptr ? ad : nullptr, error);
     });
@@ -142,7 +143,7 @@ void AdMobHandler::WatchFullScreen(const std::shared_ptr<Ad>& ad, std::function<
   auto once = [ended, what = paidType](std::function<void(AdMobHandler&)> reaction) {
     return [ended, what, reaction = std::move(reaction)](AdMobHandler& self) {
       if (*ended) {
-        engine::Log::Warning(std::string(kLog) + "a " + what + " ad ended a second time; ignored");
+        engine::Log::Warning(std::string(kLog) + "one " + what + " ad ended twice; the second end is ignored");
         return;
       }
       *ended = true;

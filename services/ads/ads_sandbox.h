@@ -101,6 +101,9 @@ struct AdOutcome {
   AdValue::PrecisionType precision = AdValue::PrecisionType::Estimated;
   double refreshPeriod = 60.0;
   NativeAssetPlan native;
+  // Scripted only (tests of a misbehaving SDK): a full-screen load's callback runs a second time
+  // right after the first, with another ad (or the same error).
+  bool answerTwice = false;
 
   AdValue PaidValue() const { return AdValue(paidMicros, currency, precision); }
   Reward GrantedReward() const { return Reward(rewardType, rewardAmount); }

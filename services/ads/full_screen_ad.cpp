@@ -68,11 +68,13 @@ void LoadFullScreen(AdFormat format, const std::string& unitId, typename T::Load
   const AdOutcome outcome = AdsSandbox::Resolve(format, unitId);
   SdkThreads::Sdk().PostDelayed(outcome.loadDelay, [callback = std::move(callback), unitId, outcome] {
     if (!callback) return;
-    if (!outcome.fill) {
-      callback(nullptr, FullScreenLoader::NoFillError(outcome));
-      return;
+    for (int answer = outcome.answerTwice ? 2 : 1; answer > 0; --answer) {
+      if (!outcome.fill) {
+        callback(nullptr, FullScreenLoader::NoFillError(outcome));
+      } else {
+        callback(std::make_shared<T>(unitId, outcome), nullptr);
+      }
     }
-    callback(std::make_shared<T>(unitId, outcome), nullptr);
   });
 }
 
