@@ -193,8 +193,11 @@ void Device::SetMetrics(const DeviceMetrics& metrics) {
 
 void Device::SetScreen(int widthPixels, int heightPixels) {
   DeviceMetrics m = Metrics();
+  const float shortSideDp = static_cast<float>(std::max(1, std::min(m.screenWidth, m.screenHeight))) / m.density;
   m.screenWidth = std::max(1, widthPixels);
   m.screenHeight = std::max(1, heightPixels);
+  m.density = static_cast<float>(std::min(m.screenWidth, m.screenHeight)) / shortSideDp;
+  if (m.reportedScale != 0.0f) m.reportedScale = m.density;
   SetMetrics(m);
 }
 

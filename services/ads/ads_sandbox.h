@@ -122,7 +122,9 @@ class Device {
  public:
   static DeviceMetrics Metrics();
   static void SetMetrics(const DeviceMetrics& metrics);
-  // The window's size in pixels (keeps the density).
+  // The window's size in pixels. The device keeps its short side in dp (the sandbox's phone is
+  // 384 dp wide whatever the window), so the density, and a reported scale that is not 0, follow
+  // the window's pixels: banners keep their size and place relative to the screen.
   static void SetScreen(int widthPixels, int heightPixels);
   static float Density();
   static float WidthDp();

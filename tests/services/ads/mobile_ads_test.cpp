@@ -52,6 +52,18 @@ TEST_F(MobileAdsTest, SwitchesAreRecordedAndDeviceValuesMayBeZero) {
   Device::SetScreen(720, 1280);
   EXPECT_EQ(Device::Metrics().screenWidth, 720);
   EXPECT_EQ(MobileAds::Utils::GetDeviceSafeWidth(), 0);
+  EXPECT_EQ(MobileAds::Utils::GetDeviceScale(), 0.0f);
+  EXPECT_FLOAT_EQ(Device::WidthDp(), 384.0f) << "the phone keeps its width in dp; the density follows the window";
+}
+
+TEST_F(MobileAdsTest, AWindowOfAnotherSizeKeepsTheDevicesWidthInDpAndItsReportedScaleConsistent) {
+  Device::SetScreen(540, 960);
+  EXPECT_FLOAT_EQ(Device::Density(), 1.40625f);
+  EXPECT_FLOAT_EQ(MobileAds::Utils::GetDeviceScale(), 1.40625f);
+  EXPECT_EQ(MobileAds::Utils::GetDeviceSafeWidth(), 384);
+  Device::SetScreen(1080, 1920);  // resized again
+  EXPECT_FLOAT_EQ(Device::Density(), 2.8125f);
+  EXPECT_FLOAT_EQ(Device::WidthDp(), 384.0f);
 }
 
 TEST_F(MobileAdsTest, ExecuteInUpdateRunsOnTheMainThreadAtTheNextFrame) {
