@@ -9,10 +9,10 @@
 #include "game/ads/ad_placements.h"
 #include "game/ads/admob_native_panel.h"
 #include "game/ads/ads_manager.h"
-#include "game/ads/unit_id.h"
 #include "game/ads/game_flow_flags.h"
 #include "game/ads/game_flow_link.h"
 #include "game/ads/ui_wait_screen.h"
+#include "game/ads/unit_id.h"
 #include "game/analytics/firebase_log_handle.h"
 #include "services/ads/mobile_ads.h"
 #include "services/attribution/appsflyer.h"
@@ -43,7 +43,6 @@ constexpr const char* kReward = "reward_video";
 constexpr const char* kOpenResume = "app_open_resume";
 constexpr const char* kSmallBanner = "small_banner";
 constexpr const char* kMrecDefault = "mrect_default";
-
 
 void Call(const char* type, const std::string& placement) { FirebaseLogHandle::OnAdsCall(type, placement, kUnitId); }
 void Loaded(const char* type, const std::string& placement) { FirebaseLogHandle::OnAdsLoaded(type, placement, kUnitId); }
@@ -314,6 +313,7 @@ void AdMobHandler::RequestInterSplash(bool reset) {
                                                      std::shared_ptr<LoadAdError>) {
         if (ad == nullptr) {
           if (NextUnit(self.interSplashRetry, totalId)) return self.RequestInterSplash(false);
+          self.Decision("no inter_splash unit loaded");
           self.SplashSlotDone("the splash interstitial");
           self.RequestAllAds();
           return;
@@ -378,6 +378,7 @@ void AdMobHandler::_HandleRequestOpenAdsSplash(bool reset) {
                                                std::shared_ptr<LoadAdError>) {
         if (ad == nullptr) {
           if (NextUnit(self.openAdsSplashRetry, totalId)) return self._HandleRequestOpenAdsSplash(false);
+          self.Decision("no app_open_splash unit loaded");
           self.SplashSlotDone("the splash app-open ad");
           self.RequestAllAds();
           return;
@@ -467,6 +468,7 @@ void AdMobHandler::RequestMrectSplash(bool reset) {
       },
       [totalId](AdMobHandler& h, const LoadAdError&) {
         if (NextUnit(h.mrecOpenRetry, totalId)) return h.RequestMrectSplash(false);
+        h.Decision("no mrect_splash unit loaded");
         h.SplashSlotDone("the splash MREC");
       },
       kMrecSplash);
@@ -581,72 +583,87 @@ void AdMobHandler::RegisterEventHandlers(const std::shared_ptr<InterstitialAd>& 
 
 bool AdMobHandler::IsInterstitialLoaded() { return inter && inter->CanShowAd(); }
 
-void AdMobHandler::ShowFullScreenInter(const std::shared_ptr<InterstitialAd>& ad) {
+void AdMobHandler::ShowLoadedInter() {
   isShowingAds = true;
-  ad->Show();
+  inter->Show();
   if (AdsManager* ads = Facade("the interstitial")) ads->ResetInterstitialDelayTime();
 }
 
 void AdMobHandler::ShowInterstitial(InterstitialCallback, std::string placement) {
   AdsManager* ads = Facade("an interstitial");
   if (ads == nullptr || !adsSettings) return;
-  if (inter && inter->CanShowAd()) return ShowFullScreenInter(inter);  // its close or failure answers
+  if (inter && inter->CanShowAd()) return ShowLoadedInter();  // its close or failure answers
   if (Data().preloadInter) {
     RequestInterstitial(std::move(placement));
     return ads->ExecuteInterstitialCallback(false);
   }
-  if (adsSettings->useTeaBrake) return TeaBreakInter(std::move(placement));
+  if (adsSettings->useTeaBrake) return RunTeaBreak(kInterBreak, std::move(placement));
   ads->ExecuteInterstitialCallback(false);
 }
 
-void AdMobHandler::TeaBreakInter(std::string placement) {
-  AdsManager* ads = Facade("the interstitial wait");
+// --- the tea-break --------------------------------------------------------------------------------
+
+const AdMobHandler::TeaBreakKind AdMobHandler::kInterBreak{
+    "interstitial", "Time to break!", &AdsSetting::timeWaitInter, &AdMobHandler::_waitingInter,
+    &AdMobHandler::_forceShowInter, &AdMobHandler::interBreak_, &AdMobHandler::IsInterstitialLoaded,
+    &AdMobHandler::ShowLoadedInter, &AdMobHandler::_HandleRequestInter, &AdsManager::ExecuteInterstitialCallback,
+    true};
+
+// The delay clock is not restarted on the rewarded show path, only when the video closes or fails.
+const AdMobHandler::TeaBreakKind AdMobHandler::kRewardBreak{
+    "rewarded video", "Wait a minute!", &AdsSetting::timeWaitReward, &AdMobHandler::_waitingReward,
+    &AdMobHandler::_forceShowReward, &AdMobHandler::rewardBreak_, &AdMobHandler::IsRewardedVideoLoaded,
+    &AdMobHandler::ShowLoadedReward, &AdMobHandler::_HandleRequestRewardVideo,
+    &AdsManager::ExecuteRewardVideoCallback, false};
+
+void AdMobHandler::RunTeaBreak(const TeaBreakKind& kind, std::string placement) {
+  AdsManager* ads = Facade("the tea-break");
   if (ads == nullptr) return;
   UIWaitScreen* screen = UIWaitScreen::Instance();
   if (screen == nullptr) {
-    engine::Log::Warning(std::string(kLog) + "no ad-wait screen: the interstitial is not waited for");
-    return ads->ExecuteInterstitialCallback(false);
+    engine::Log::Warning(std::string(kLog) + "no ad-wait screen: the " + kind.what + " is not waited for");
+    return (ads->*kind.answer)(false);
   }
-  ads->ResetInterstitialDelayTime();
-  _waitingInter = true;
-  _forceShowInter = false;
+  if (kind.restartsDelayClock) ads->ResetInterstitialDelayTime();
+  this->*kind.waiting = true;
+  this->*kind.forceShow = false;
   auto wait = std::make_shared<TeaBreak>();
-  interBreak_ = wait;
+  this->*kind.current = wait;
   std::weak_ptr<AdMobHandler> weak = weak_from_this();
+  const TeaBreakKind* k = &kind;
 
-  // The wait's ad has loaded: show it at once and end the wait, unless the wait is over.
-  auto onReady = [weak, wait] {
+  // The wait's ad has loaded: shown at once and the wait ends, unless the wait is over.
+  auto onReady = [weak, wait, k] {
     std::shared_ptr<AdMobHandler> self = weak.lock();
-    if (self == nullptr || self->interBreak_ != wait) return;  // a later wait took over; the ad stays loaded
-    self->_forceShowInter = true;
-    if (!self->_waitingInter || wait->_success) return;  // too late: the next show plays it at once
+    if (self == nullptr || (*self).*k->current != wait) return;  // a later wait took over; the ad stays loaded
+    (*self).*k->forceShow = true;
+    if (!((*self).*k->waiting) || wait->_success) return;  // too late: the next show plays it at once
     wait->_success = true;
     if (UIWaitScreen* s = UIWaitScreen::Instance()) {
       s->_forceHide();
     } else {
       engine::Log::Warning(std::string(kLog) + "the ad-wait screen has gone; nothing to hide");
     }
-    self->ShowFullScreenInter(self->inter);
+    ((*self).*k->show)();
   };
-  auto onStart = [weak, onReady, placement] {
-    if (std::shared_ptr<AdMobHandler> self = weak.lock()) self->_HandleRequestInter(true, onReady, placement);
+  auto onStart = [weak, onReady, placement, k] {
+    if (std::shared_ptr<AdMobHandler> self = weak.lock()) ((*self).*k->request)(true, onReady, placement);
   };
-  // The wait's time has run out.
-  auto onComplete = [weak, wait] {
+  // The wait's time has run out: an ad loaded meanwhile by another request still shows.
+  auto onComplete = [weak, wait, k] {
     std::shared_ptr<AdMobHandler> self = weak.lock();
-    if (self == nullptr || self->interBreak_ != wait) return;
-    self->_waitingInter = false;
+    if (self == nullptr || (*self).*k->current != wait) return;
+    (*self).*k->waiting = false;
     if (wait->_success) return;
-    if (!self->_forceShowInter && self->inter && self->inter->CanShowAd()) {
+    if (!((*self).*k->forceShow) && ((*self).*k->loaded)()) {
       wait->_success = true;
-      self->ShowFullScreenInter(self->inter);
+      ((*self).*k->show)();
+      return;
     }
-    if (!wait->_success) {
-      self->Decision("no interstitial loaded within the wait");
-      if (AdsManager* a = self->Facade("the interstitial wait")) a->ExecuteInterstitialCallback(false);
-    }
+    self->Decision(std::string("no ") + k->what + " loaded within the wait");
+    if (AdsManager* a = self->Facade("the tea-break")) (a->*k->answer)(false);
   };
-  screen->_waitForLoading("Time to break!", adsSettings->timeWaitInter, onStart, onComplete);
+  screen->_waitForLoading(kind.message, (*adsSettings).*kind.time, onStart, onComplete);
 }
 
 // --- rewarded -------------------------------------------------------------------------------------
@@ -733,56 +750,8 @@ void AdMobHandler::ShowRewardedVideo(RewardedVideoCallback, std::string placemen
     RequestRewardedVideo(std::move(placement));
     return ads->ExecuteRewardVideoCallback(false);
   }
-  if (adsSettings->useTeaBrake) return TeaBreakReward(std::move(placement));
+  if (adsSettings->useTeaBrake) return RunTeaBreak(kRewardBreak, std::move(placement));
   ads->ExecuteRewardVideoCallback(false);
-}
-
-void AdMobHandler::TeaBreakReward(std::string placement) {
-  AdsManager* ads = Facade("the rewarded wait");
-  if (ads == nullptr) return;
-  UIWaitScreen* screen = UIWaitScreen::Instance();
-  if (screen == nullptr) {
-    engine::Log::Warning(std::string(kLog) + "no ad-wait screen: the rewarded video is not waited for");
-    return ads->ExecuteRewardVideoCallback(false);
-  }
-  // The delay clock is not restarted on the rewarded show path, only when the video closes or fails.
-  _waitingReward = true;
-  _forceShowReward = false;
-  auto wait = std::make_shared<TeaBreak>();
-  rewardBreak_ = wait;
-  std::weak_ptr<AdMobHandler> weak = weak_from_this();
-
-  auto onReady = [weak, wait] {
-    std::shared_ptr<AdMobHandler> self = weak.lock();
-    if (self == nullptr || self->rewardBreak_ != wait) return;
-    self->_forceShowReward = true;
-    if (!self->_waitingReward || wait->_success) return;
-    wait->_success = true;
-    if (UIWaitScreen* s = UIWaitScreen::Instance()) {
-      s->_forceHide();
-    } else {
-      engine::Log::Warning(std::string(kLog) + "the ad-wait screen has gone; nothing to hide");
-    }
-    self->ShowLoadedReward();
-  };
-  auto onStart = [weak, onReady, placement] {
-    if (std::shared_ptr<AdMobHandler> self = weak.lock()) self->_HandleRequestRewardVideo(true, onReady, placement);
-  };
-  auto onComplete = [weak, wait] {
-    std::shared_ptr<AdMobHandler> self = weak.lock();
-    if (self == nullptr || self->rewardBreak_ != wait) return;
-    self->_waitingReward = false;
-    if (wait->_success) return;
-    if (!self->_forceShowReward && self->rewardedAd && self->rewardedAd->CanShowAd()) {
-      wait->_success = true;
-      self->ShowLoadedReward();
-    }
-    if (!wait->_success) {
-      self->Decision("no rewarded video loaded within the wait");
-      if (AdsManager* a = self->Facade("the rewarded wait")) a->ExecuteRewardVideoCallback(false);
-    }
-  };
-  screen->_waitForLoading("Wait a minute!", adsSettings->timeWaitReward, onStart, onComplete);
 }
 
 // --- app-open on resume ---------------------------------------------------------------------------
@@ -912,7 +881,8 @@ void AdMobHandler::_HandleRequestSmallBanner(bool reset) {
         }
       },
       [totalId](AdMobHandler& h, const LoadAdError&) {
-        if (NextUnit(h.smallBannerRetry, totalId)) h._HandleRequestSmallBanner(false);
+        if (NextUnit(h.smallBannerRetry, totalId)) return h._HandleRequestSmallBanner(false);
+        h.Decision("no small_banner unit loaded");
       },
       "banner_small");
   banner->Hide();
@@ -995,7 +965,8 @@ void AdMobHandler::_HandleRequestMrectDefault(bool reset) {
         }
       },
       [totalId](AdMobHandler& h, const LoadAdError&) {
-        if (NextUnit(h.mrecDefaultRetry, totalId)) h._HandleRequestMrectDefault(false);
+        if (NextUnit(h.mrecDefaultRetry, totalId)) return h._HandleRequestMrectDefault(false);
+        h.Decision("no mrect_default unit loaded");
       },
       "mrect_banner");
   AdHelper::SetBannerPos(banner.get(), d.admob_baner_pos, d.mrec_default_offset);

@@ -156,10 +156,26 @@ class AdMobHandler : public AdvertisingHandler, public std::enable_shared_from_t
   static constexpr const char* kLog = "[AdsManager]: ";
 
  private:
-  // One tea-break wait: whether it has given its result (an ad shown, or false at its end).
+  // One tea-break wait: whether it has shown its ad.
   struct TeaBreak {
     bool _success = false;
   };
+  // What differs between the interstitial's and the rewarded ad's tea-break.
+  struct TeaBreakKind {
+    const char* what;     // in log lines
+    const char* message;  // on the overlay
+    float AdsSetting::*time;
+    bool AdMobHandler::*waiting;
+    bool AdMobHandler::*forceShow;
+    std::shared_ptr<TeaBreak> AdMobHandler::*current;
+    bool (AdMobHandler::*loaded)();
+    void (AdMobHandler::*show)();
+    void (AdMobHandler::*request)(bool, std::function<void()>, std::string);
+    void (AdsManager::*answer)(bool);
+    bool restartsDelayClock;
+  };
+  static const TeaBreakKind kInterBreak;
+  static const TeaBreakKind kRewardBreak;
   // One run of a waterfall attempt: the unit to load and the run's size.
   struct Attempt {
     std::string unit;
@@ -193,10 +209,12 @@ class AdMobHandler : public AdvertisingHandler, public std::enable_shared_from_t
   void InitComplete();
   void FillSplashSlots();
   void SplashSlotDone(const char* why);
-  void ShowFullScreenInter(const std::shared_ptr<services::ads::InterstitialAd>& ad);
-  void TeaBreakInter(std::string placement);
-  void TeaBreakReward(std::string placement);
+  // Show the loaded interstitial / rewarded ad; its events answer.
+  void ShowLoadedInter();
   void ShowLoadedReward();
+  // The tea-break: the wait screen up while the ad loads from the first unit; shown the moment it
+  // loads within the wait, else false when the wait ends.
+  void RunTeaBreak(const TeaBreakKind& kind, std::string placement);
   services::ads::AdSize AdaptiveSize() const;
 
   AdsManager* Facade(const char* what) const;

@@ -1,6 +1,5 @@
 #include "game/ads/admob_mrect_handle.h"
 
-
 #include "engine/base/log.h"
 #include "game/ads/ad_helper.h"
 #include "game/ads/ad_placements.h"
@@ -18,7 +17,6 @@ using services::ads::BannerView;
 
 constexpr const char* kLog = "[AdsManager]: ";
 
-
 // Runs `reaction` on the main thread at the next frame while the handle lives and `banner` is still
 // its banner.
 void OnMain(engine::Ref<AdmobMrectHandle> handle, std::weak_ptr<BannerView> banner,
@@ -34,6 +32,11 @@ void OnMain(engine::Ref<AdmobMrectHandle> handle, std::weak_ptr<BannerView> bann
 
 std::string AdmobMrectHandle::AnalyticsType() const { return "mrect_" + ToString(mrectType); }
 
+void AdmobMrectHandle::Decision(const std::string& line) const {
+  const AdsManager* ads = AdsManager::Instance();
+  if (ads != nullptr && ads->GetAdsSetting() && ads->GetAdsSetting()->SystemLogs) engine::Log::Info(kLog + line);
+}
+
 void AdmobMrectHandle::_Init() {
   isLoadBanner = false;
   if (preload) RequestAds();
@@ -48,9 +51,7 @@ void AdmobMrectHandle::RequestAds() {
     // Nothing to load now (MREC banners off, the advertising not started, no unit for the type):
     // the request is over, so a later one can run.
     isLoadBanner = false;
-    if (ads != nullptr && ads->GetAdsSetting() && ads->GetAdsSetting()->SystemLogs) {
-      engine::Log::Info(kLog + AnalyticsType() + " has no unit to load");
-    }
+    Decision(AnalyticsType() + " has no unit to load");
     return;
   }
   _HandleRequestMrectBanner(std::move(keyID), true);
@@ -94,6 +95,7 @@ void AdmobMrectHandle::_HandleRequestMrectBanner(std::shared_ptr<const std::vect
         return;
       }
       h.isLoadBanner = false;
+      h.Decision("no " + h.AnalyticsType() + " unit loaded");
       if (!*loadedOnce) {
         // No unit filled: the half-made banner goes, and the next ShowBanner starts over.
         h.mrectBanner->Destroy();

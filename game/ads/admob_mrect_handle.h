@@ -53,4 +53,6 @@ class AdmobMrectHandle : public engine::Component {
 
  private:
   std::string AnalyticsType() const;
+  // A decision line, written when the ad configuration asks for them.
+  void Decision(const std::string& line) const;
 };
