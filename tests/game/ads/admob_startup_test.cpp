@@ -2,6 +2,7 @@
 // waterfall, debug mode, the splash formats, paid impressions, and a sandbox that misbehaves.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 
 #include "admob_fixture.h"
@@ -241,6 +242,18 @@ TEST_F(AdMobStartupTest, WithoutAStartUpFlowAPaidImpressionSaysSoAndStillReports
   handler_->OnAdPaid("banner_small", AdValue(300, "USD"));
   EXPECT_EQ(AppsFlyer::AdRevenues().size(), 1u);
   EXPECT_TRUE(Logged("no start-up flow for the organic decision", engine::LogLevel::Warning));
+}
+
+TEST_F(AdMobStartupTest, ALateStartAfterConsentPreloadsWithoutTheSplashFormats) {
+  std::ofstream(dir_ / "consent.json") << R"({"status": 3, "privacyOptions": 1})";
+  services::ump::ConsentLibrary::Reload();
+  Start();
+  ads_->ForceInitAgain();  // the start-up skipped Inititalize; consent came later
+  ASSERT_TRUE(RunUntil([&] { return handler_->IsInitialized(); }, 2));
+  Run(1);
+  EXPECT_EQ(Loads(), std::vector<std::string>{"i-1"});
+  EXPECT_TRUE(handler_->IsInterstitialLoaded());
+  EXPECT_EQ(ads_->StepLoadSplash(), 0) << "no splash slot on this path";
 }
 
 // --- a sandbox that misbehaves ----------------------------------------------------------------------
