@@ -1,23 +1,38 @@
 #include "engine/io/json_reader.h"
 
 namespace engine {
+namespace {
 
-std::string JsonReader::CleanMessage(std::string_view what) {
-  if (!what.empty() && what.front() == '[') {
-    const size_t end = what.find("] ");
-    if (end != std::string_view::npos) what.remove_prefix(end + 2);
-  }
-  return std::string(what);
-}
+// Thrown from the parser's callback to stop at the first array or object that nests too deep.
+struct TooDeep {};
 
-ReadResult<nlohmann::json> JsonReader::Parse(std::string_view text) {
+}  // namespace
+
+std::string JsonReader::CleanMessage(std::string_view what) { return CleanJsonMessage(what); }
+
+ReadResult<nlohmann::json> JsonReader::Parse(std::string_view text, JsonParseOptions options) {
+  // The callback sees each array and object as it opens, with the number of containers around it,
+  // so the limit holds before the parser has built anything deeper.
+  const int limit = options.maxDepth;
+  const nlohmann::json::parser_callback_t depthCheck = [limit](int depth, nlohmann::json::parse_event_t event,
+                                                               nlohmann::json&) {
+    if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
+        depth >= limit) {
+      throw TooDeep{};
+    }
+    return true;
+  };
   try {
-    return ReadResult<nlohmann::json>(nlohmann::json::parse(text.begin(), text.end()));
-  } catch (const nlohmann::json::parse_error& e) {
-    return ReadResult<nlohmann::json>::Failure("malformed JSON: " + CleanMessage(e.what()) + " (byte " +
-                                               std::to_string(e.byte) + ")");
+    return ReadResult<nlohmann::json>(
+        nlohmann::json::parse(text.begin(), text.end(), depthCheck, /*allow_exceptions=*/true, options.allowComments));
+  } catch (const TooDeep&) {
+    return ReadResult<nlohmann::json>::Failure("not valid JSON: nested deeper than " + std::to_string(limit) +
+                                               " levels");
+  } catch (const nlohmann::json::exception& e) {
+    // The whole family: syntax (parse_error), a number beyond a double (out_of_range), ...
+    return ReadResult<nlohmann::json>::Failure("not valid JSON: " + CleanMessage(e.what()));
   } catch (const std::exception& e) {
-    return ReadResult<nlohmann::json>::Failure("malformed JSON: " + CleanMessage(e.what()));
+    return ReadResult<nlohmann::json>::Failure("not valid JSON: " + CleanMessage(e.what()));
   }
 }
 

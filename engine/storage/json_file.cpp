@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 
@@ -44,15 +45,14 @@ JsonObjectFile ReadJsonObjectFile(const std::filesystem::path& file, std::string
   const std::string text = buffer.str();
 
   std::string problem;
-  try {
-    nlohmann::json parsed = nlohmann::json::parse(text);
-    if (parsed.is_object()) {
-      result.object = std::move(parsed);
-      return result;
-    }
-    problem = std::string("holds a JSON ") + parsed.type_name() + ", not an object";
-  } catch (const nlohmann::json::exception& e) {
-    problem = e.what();
+  ReadResult<nlohmann::json> parsed = JsonReader::Parse(text);
+  if (!parsed) {
+    problem = parsed.Error();
+  } else if (!parsed.Value().is_object()) {
+    problem = std::string("holds a JSON ") + parsed.Value().type_name() + ", not an object";
+  } else {
+    result.object = std::move(parsed).Value();
+    return result;
   }
   const std::filesystem::path aside = SetAside(file, owner);
   Log::Warning(std::string(owner) + ": " + file.string() + " is damaged (" + problem + "); " +

@@ -16,9 +16,10 @@ struct JsonObjectFile {
   bool writable = true;
 };
 
-// Reads `file` as a JSON object. A missing file gives an empty object. A file that is not a JSON
-// object (not JSON, truncated, another shape) is renamed aside with a warning that names it, and
-// gives an empty object. `owner` starts the log lines ("PlayerPrefs", "SaveFile", ...).
+// Reads `file` as a JSON object (through JsonReader::Parse). A missing file gives an empty object.
+// A file that is not a JSON object (not JSON, truncated, nested too deep, another shape) is renamed
+// aside with a warning that names it and what was wrong, and gives an empty object. `owner` starts
+// the log lines ("PlayerPrefs", "SaveFile", ...).
 JsonObjectFile ReadJsonObjectFile(const std::filesystem::path& file, std::string_view owner);
 
 // Renames `file` to "<name>.damaged", or "<name>.damaged.2", ".3", ... when that exists. Returns the

@@ -20,7 +20,10 @@ nlohmann::json FloatToJson(float v) {
 
 bool FloatFromJson(const nlohmann::json& j, float& out) {
   if (j.is_number_float()) {
-    out = static_cast<float>(j.get<double>());
+    // A double beyond a float's range was never written by Save, and would not convert.
+    const double v = j.get<double>();
+    if (std::abs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(v);
     return true;
   }
   if (j.is_object() && j.size() == 1 && j.contains("float") && j["float"].is_string()) {

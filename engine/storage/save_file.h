@@ -1,11 +1,12 @@
 // The key-value save file: whole records stored by key in one JSON file in the data folder.
 //
-// Records are serialised with nlohmann-json's to_json / from_json. Declare them with
-// NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT so that a member missing from the file keeps the
-// record's default (a record saved by an older build still loads):
+// Records are serialised with nlohmann-json's to_json and read back with engine::ReadJsonValue
+// (engine/io/json_record.h). Declare them with ENGINE_JSON_RECORD so that a member missing from the
+// file keeps the record's default (a record saved by an older build still loads) and a number that
+// does not fit its member is refused, not wrapped:
 //
 //   struct DataPlayer { int actionPlayerID = -1; bool isPlaySound = true; ... };
-//   NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DataPlayer, actionPlayerID, isPlaySound, ...)
+//   ENGINE_JSON_RECORD(DataPlayer, actionPlayerID, isPlaySound, ...)
 //
 //   SaveFile& store = SaveFile::Instance();
 //   store.Save("Tinker_Data", record);
@@ -14,8 +15,9 @@
 // Every Save and DeleteKey writes the whole file at once, atomically; a failed write is logged and
 // returns false, and the file keeps what the last successful write left (memory keeps the new
 // value, so the next successful write stores it). A value that cannot be read back as the asked
-// type is moved to the key "<key>.damaged" (".damaged.2", ... when taken) with a warning naming the
-// key and the file, and Load gives the default: nothing unreadable is overwritten silently.
+// type (also a number out of its member's range, such as 300 for a uint8_t) is moved to the key
+// "<key>.damaged" (".damaged.2", ... when taken) with a warning naming the key, the file and the
+// member, and Load gives the default: nothing unreadable is overwritten silently.
 // A damaged or foreign file is set aside ("save.json.damaged") and the store starts empty.
 // Every member is thread safe.
 #pragma once
@@ -27,6 +29,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/io/json_record.h"
 
 namespace engine {
 
@@ -49,7 +52,7 @@ class SaveFile {
     if (!stored) return defaultValue;
     try {
       T value = defaultValue;
-      stored->get_to(value);
+      ReadJsonValue(*stored, value);
       return value;
     } catch (const std::exception& e) {
       SetDamaged(key, *stored, e.what());

@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Utils::NamesList, names)
+ENGINE_JSON_RECORD(Utils::NamesList, names)
 
 namespace {
 

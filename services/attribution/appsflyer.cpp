@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/io/json_reader.h"
 #include "services/analytics/firebase_analytics.h"
 #include "services/platform/messages.h"
 #include "services/sandbox/sandbox.h"
@@ -144,14 +145,15 @@ void AppsFlyer::logAdRevenue(const AFAdRevenueData& data, const std::map<std::st
 }
 
 std::optional<std::map<std::string, std::string>> AppsFlyer::CallbackStringToDictionary(const std::string& text) {
-  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  if (!parsed.is_object()) {
-    engine::Log::Warning(std::string(kTag) + "CallbackStringToDictionary: the report is not a JSON object: " +
-                         text.substr(0, 200));
+  const engine::ReadResult<nlohmann::json> parsed = engine::JsonReader::Parse(text);
+  if (!parsed || !parsed.Value().is_object()) {
+    const std::string why = parsed ? std::string("another kind of value") : parsed.Error();
+    engine::Log::Warning(std::string(kTag) + "CallbackStringToDictionary: the report is not a JSON object (" + why +
+                         "): " + text.substr(0, 200));
     return std::nullopt;
   }
   std::map<std::string, std::string> table;
-  for (const auto& [key, value] : parsed.items()) {
+  for (const auto& [key, value] : parsed.Value().items()) {
     if (value.is_string()) {
       table[key] = value.get<std::string>();
     } else if (value.is_null()) {

@@ -2,13 +2,15 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/io/json_record.h"
 #include "engine/storage/atomic_write.h"
 #include "engine/storage/data_path.h"
-#include "engine/storage/text_file.h"
+#include "engine/storage/json_file.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sandbox_fields.h"
 #include "services/sandbox/sdk_thread.h"
@@ -36,6 +38,7 @@ struct ConsentState {
   std::shared_ptr<ConsentFormPresenter> presenter = std::make_shared<AutoAnswerPresenter>();
   ConsentRequestParameters lastParameters;
   bool regulated = false;  // the region of the last Update asks for consent
+  bool writable = true;    // false while a stored file could be neither read nor set aside
   std::atomic<ConsentStatus> status{ConsentStatus::Unknown};
   std::atomic<PrivacyOptionsRequirementStatus> privacy{PrivacyOptionsRequirementStatus::Unknown};
 };
@@ -47,20 +50,44 @@ ConsentState& State() {
 
 bool Allows(ConsentStatus status) { return status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired; }
 
-// Reads the stored consent once per run. Caller holds the mutex.
+// One stored code: a whole number from 0 to `max`. Throws engine::JsonReadError naming the field.
+int ReadCode(const nlohmann::json& stored, const char* name, int max, std::optional<int> missing) {
+  if (!stored.contains(name)) {
+    if (!missing) throw engine::JsonReadError(name, "is missing");
+    return *missing;
+  }
+  int code = 0;
+  engine::ReadJsonMember(stored, name, code);
+  if (code < 0 || code > max) {
+    throw engine::JsonReadError(name, "must be from 0 to " + std::to_string(max) + ", not " + std::to_string(code));
+  }
+  return code;
+}
+
+// Reads the stored consent once per run. Caller holds the mutex. A file that is not JSON, or whose
+// fields have another type or range than the ones StoreLocked writes, is damaged: it is set aside
+// with a warning and the consent starts Unknown, as on a first launch.
 void LoadLocked(ConsentState& s) {
   if (s.loaded) return;
   s.loaded = true;
   s.status = ConsentStatus::Unknown;
   s.privacy = PrivacyOptionsRequirementStatus::Unknown;
   const std::filesystem::path file = engine::DataPath::Persistent() / kFileName;
-  std::optional<std::string> text = engine::ReadWholeFile(file);
-  if (!text) return;
-  const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
-  const int status = stored.is_object() ? stored.value("status", -1) : -1;
-  const int privacy = stored.is_object() ? stored.value("privacyOptions", 0) : 0;
-  if (status < 0 || status > 3 || privacy < 0 || privacy > 2) {
-    engine::Log::Warning(std::string(kTag) + "The stored consent is damaged and is ignored");
+  const engine::JsonObjectFile stored = engine::ReadJsonObjectFile(file, "Consent");
+  s.writable = stored.writable;
+  if (!stored.writable) return;  // there but unreadable: reported by the reader, left as it is
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;  // none stored, or not JSON and already set aside
+  int status = 0, privacy = 0;
+  try {
+    status = ReadCode(stored.object, "status", 3, std::nullopt);
+    privacy = ReadCode(stored.object, "privacyOptions", 2, 0);
+  } catch (const engine::JsonReadError& e) {
+    const std::filesystem::path aside = engine::SetAside(file, "Consent");
+    s.writable = !aside.empty();
+    engine::Log::Warning(std::string(kTag) + "The stored consent " + file.string() + " is damaged (" + e.what() +
+                         "); " + (aside.empty() ? std::string("it is left in place") : "kept as " + aside.string()) +
+                         "; defaults are used");
     return;
   }
   s.status = static_cast<ConsentStatus>(status);
@@ -79,6 +106,11 @@ ConsentState& Loaded() {
 // needed. A refusal or an unknown status stores nothing.
 void StoreLocked(ConsentState& s) {
   const std::filesystem::path file = engine::DataPath::Persistent() / kFileName;
+  if (!s.writable) {
+    engine::Log::Error(std::string(kTag) + "Not storing over " + file.string() +
+                       ", which could not be read or set aside");
+    return;
+  }
   const ConsentStatus status = s.status;
   if (status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired) {
     nlohmann::json stored{{"status", static_cast<int>(status)}, {"privacyOptions", static_cast<int>(s.privacy.load())}};

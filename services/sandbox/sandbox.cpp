@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/base/log.h"
+#include "engine/io/json_reader.h"
 #include "engine/storage/text_file.h"
 
 namespace services {
@@ -93,12 +94,12 @@ SandboxResult Install(json candidate, std::string_view origin) {
   return result;
 }
 
+// Through the shared reader of outside JSON: every error of the library, and nesting too deep to
+// merge or validate safely, comes back as a message naming the origin.
 SandboxResult Parse(std::string_view text, std::string_view origin, json& out) {
-  try {
-    out = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    return Fail(std::string(origin) + ": not valid JSON: " + e.what());
-  }
+  engine::ReadResult<json> parsed = engine::JsonReader::Parse(text, {.allowComments = true});
+  if (!parsed) return Fail(std::string(origin) + ": " + parsed.Error());
+  out = std::move(parsed).Value();
   if (!out.is_object()) return Fail(std::string(origin) + ": the top level must be an object, not " + Describe(out));
   return {};
 }

@@ -9,6 +9,7 @@
 #include "engine/storage/obscured_prefs.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_file.h"
+#include "tests/engine/io/hostile_json.h"
 #include "tests/engine/storage/storage_fixture.h"
 
 namespace engine {
@@ -149,7 +150,7 @@ struct Record {
   std::string name = "none";
   std::vector<int> scores;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Record, actionPlayerID, isPlaySound, isFirstOpen, name, scores)
+ENGINE_JSON_RECORD(Record, actionPlayerID, isPlaySound, isFirstOpen, name, scores)
 
 using SaveFileTest = StorageTest;
 
@@ -214,6 +215,25 @@ TEST_F(SaveFileTest, AnUnreadableValueIsKeptAsideNotOverwritten) {
   EXPECT_EQ(store.Load<nlohmann::json>("Tinker_Data.damaged")["actionPlayerID"], "not a number");
   EXPECT_EQ(store.Load<std::string>("Tinker_Data.damaged.2"), "also bad");
   EXPECT_EQ(store.Load<int>("other"), 1);
+}
+
+TEST_F(SaveFileTest, ANumberThatDoesNotFitIsAnUnreadableValueNamingTheMember) {
+  const auto file = dir_ / SaveFile::kFileName;
+  const std::string stored = R"({"Tinker_Data": {"actionPlayerID": 4294967297, "scores": [1, 2.5]}, "level": 300})";
+  WriteFile(file, stored);
+  SaveFile store(file);
+  Record fallback;
+  fallback.actionPlayerID = 9;
+  EXPECT_EQ(store.Load<Record>("Tinker_Data", fallback).actionPlayerID, 9);  // not 1
+  EXPECT_TRUE(Log::Contains("'Tinker_Data'", LogLevel::Warning));
+  EXPECT_TRUE(Log::Contains("actionPlayerID: must be a whole number from -2147483648 to 2147483647", LogLevel::Warning));
+  EXPECT_EQ(store.Load<uint8_t>("level", 1), 1);  // not 44
+  EXPECT_TRUE(Log::Contains("from 0 to 255, not 300", LogLevel::Warning));
+
+  // Both values are kept as they were, beside their keys.
+  const auto back = nlohmann::json::parse(ReadFile(file));
+  EXPECT_EQ(back["Tinker_Data.damaged"], nlohmann::json::parse(stored)["Tinker_Data"]);
+  EXPECT_EQ(back["level.damaged"], 300);
 }
 
 TEST_F(SaveFileTest, AFailedSaveLeavesTheStoredRecordWhole) {
@@ -338,17 +358,20 @@ const Store kStores[] = {
 using DamagedFileTest = StorageTest;
 
 TEST_F(DamagedFileTest, LoadsDefaultsAndKeepsTheFileAside) {
-  const std::string contents[] = {
-      "not json at all",
-      "{\"k\": 1, \"trunc",  // cut off mid-write
-      "[1, 2, 3]",           // JSON, but not an object
-      "\"text\"",
-      "",                    // empty
-      std::string("\x00\x01\x02\xff", 4),
+  std::vector<std::pair<std::string, std::string>> contents = {
+      {"not JSON", "not json at all"},
+      {"cut off mid-write", "{\"k\": 1, \"trunc"},
+      {"JSON, but not an object", "[1, 2, 3]"},
+      {"text", "\"text\""},
+      {"empty", ""},
+      {"binary", std::string("\x00\x01\x02\xff", 4)},
   };
+  for (const jsontest::HostileJson& hostile : jsontest::HostileJsonTexts()) {
+    contents.emplace_back(hostile.name, hostile.text);
+  }
   for (const Store& store : kStores) {
-    for (const std::string& text : contents) {
-      SCOPED_TRACE(std::string(store.name) + " with: " + text);
+    for (const auto& [what, text] : contents) {
+      SCOPED_TRACE(std::string(store.name) + " with " + what);
       std::filesystem::remove_all(dir_);
       std::filesystem::create_directories(dir_);
       Log::ClearEntries();
@@ -378,11 +401,13 @@ TEST_F(DamagedFileTest, ASecondDamagedFileDoesNotReplaceTheFirst) {
 
 TEST_F(DamagedFileTest, PreferenceEntriesOfAnotherShapeKeepTheFileAsideAndTheGoodEntries) {
   const auto file = dir_ / PlayerPrefs::kFileName;
-  const std::string text = R"({"good": 4, "list": [1, 2], "huge": 99999999999, "nothing": null})";
+  const std::string text =
+      R"({"good": 4, "list": [1, 2], "huge": 99999999999, "beyond a float": 1e300, "nothing": null})";
   WriteFile(file, text);
   PlayerPrefs prefs(file);
   EXPECT_EQ(prefs.GetInt("good"), 4);
   EXPECT_FALSE(prefs.HasKey("list"));
+  EXPECT_FALSE(prefs.HasKey("beyond a float"));
   EXPECT_EQ(ReadFile(dir_ / (std::string(PlayerPrefs::kFileName) + ".damaged")), text);
   EXPECT_TRUE(prefs.Save());
 }

@@ -20,6 +20,7 @@
 #include "services/sandbox/pump.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
+#include "tests/engine/io/hostile_json.h"
 #include "tests/temp_folder.h"
 
 namespace services::appsflyer {
@@ -169,6 +170,11 @@ TEST_F(AttributionTest, ReportTextToTable) {
     engine::Log::ClearEntries();
     EXPECT_FALSE(AppsFlyer::CallbackStringToDictionary(bad)) << bad;
     EXPECT_TRUE(engine::Log::Contains("is not a JSON object", engine::LogLevel::Warning)) << bad;
+  }
+  for (const engine::jsontest::HostileJson& hostile : engine::jsontest::HostileJsonTexts()) {
+    engine::Log::ClearEntries();
+    EXPECT_FALSE(AppsFlyer::CallbackStringToDictionary(hostile.text)) << hostile.name;
+    EXPECT_TRUE(engine::Log::Contains(hostile.problem, engine::LogLevel::Warning)) << hostile.name;
   }
 }
 

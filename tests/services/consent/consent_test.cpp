@@ -16,6 +16,7 @@
 #include "engine/storage/data_path.h"
 #include "services/sandbox/sandbox.h"
 #include "services/sandbox/sdk_thread.h"
+#include "tests/engine/io/hostile_json.h"
 #include "tests/temp_folder.h"
 
 namespace services::ump {
@@ -244,12 +245,49 @@ TEST_F(ConsentTest, StatusIsReadableFromAnyThreadWhileCallbacksWriteIt) {
   EXPECT_EQ(ConsentInformation::ConsentStatus(), ConsentStatus::Obtained);
 }
 
-TEST_F(ConsentTest, ADamagedStoredConsentIsIgnored) {
-  std::filesystem::create_directories(folder_);
-  std::ofstream(folder_ / "consent.json") << "{ not json";
+TEST_F(ConsentTest, ADamagedStoredConsentIsSetAsideAndTheDefaultsServe) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    const char* problem;  // part of the warning
+  };
+  std::vector<Case> cases = {
+      {"not JSON", "{ not json", "not valid JSON"},
+      {"not an object", "[3, 2]", "not an object"},
+      {"status as text", R"({"status": "3"})", "status: must be a whole number, not a string"},
+      {"status with a fraction", R"({"status": 3.9})", "status: must be a whole number, not 3.9"},
+      {"status out of range", R"({"status": 4})", "status: must be from 0 to 3, not 4"},
+      {"status far out of range", R"({"status": 4294967299})", "status: must be a whole number from"},
+      {"status missing", R"({"privacyOptions": 1})", "status: is missing"},
+      {"privacy options null", R"({"status": 3, "privacyOptions": null})",
+       "privacyOptions: must be a whole number, not null"},
+      {"privacy options negative", R"({"status": 3, "privacyOptions": -1})", "privacyOptions: must be from 0 to 2"},
+  };
+  for (const engine::jsontest::HostileJson& hostile : engine::jsontest::HostileJsonTexts())
+    cases.push_back({hostile.name, hostile.text, hostile.problem});
+  const std::filesystem::path file = folder_ / "consent.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    std::ofstream(file, std::ios::binary) << c.stored;
+    engine::Log::ClearEntries();
+    ConsentLibrary::Reload();
+    EXPECT_EQ(ConsentInformation::ConsentStatus(), ConsentStatus::Unknown);
+    EXPECT_FALSE(ConsentInformation::CanRequestAds());
+    EXPECT_EQ(ConsentInformation::PrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::Unknown);
+    EXPECT_TRUE(engine::Log::Contains(file.string() + " is damaged", engine::LogLevel::Warning));
+    EXPECT_TRUE(engine::Log::Contains(c.problem, engine::LogLevel::Warning));
+    // Kept as it was, beside the file, and not read again at the next launch.
+    std::ifstream aside(folder_ / "consent.json.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.stored);
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  // A sound file after all that still reads.
+  std::ofstream(file) << R"({"status": 3, "privacyOptions": 2})";
   ConsentLibrary::Reload();
-  EXPECT_EQ(ConsentInformation::ConsentStatus(), ConsentStatus::Unknown);
-  EXPECT_TRUE(engine::Log::Contains("stored consent is damaged", engine::LogLevel::Warning));
+  EXPECT_EQ(ConsentInformation::ConsentStatus(), ConsentStatus::Obtained);
+  EXPECT_EQ(ConsentInformation::PrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::Required);
 }
 
 TEST_F(ConsentTest, MalformedSectionIsNamed) {

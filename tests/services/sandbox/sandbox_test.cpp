@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "tests/engine/io/hostile_json.h"
 
 namespace services {
 namespace {
@@ -87,6 +88,22 @@ TEST_F(SandboxTest, BadDocumentsFailWithAMessageNamingTheProblem) {
     EXPECT_EQ(result.error.rfind("test.json: ", 0), 0u) << "the message names the file: " << result.error;
     EXPECT_TRUE(engine::Log::Contains(c.expected, engine::LogLevel::Error));
   }
+}
+
+TEST_F(SandboxTest, HostileTextFailsTheLoadAndTheMergeAndKeepsTheDocument) {
+  ASSERT_TRUE(Sandbox::LoadText(R"({"demo": {"delay": 2}})", "first"));
+  for (const engine::jsontest::HostileJson& c : engine::jsontest::HostileJsonTexts()) {
+    SCOPED_TRACE(c.name);
+    for (const bool merge : {false, true}) {
+      const SandboxResult result =
+          merge ? Sandbox::MergeText(c.text, "hostile.json") : Sandbox::LoadText(c.text, "hostile.json");
+      EXPECT_FALSE(result.ok);
+      EXPECT_EQ(result.error.rfind("hostile.json: ", 0), 0u) << result.error;
+      EXPECT_NE(result.error.find(c.problem), std::string::npos) << result.error;
+    }
+  }
+  EXPECT_EQ(Sandbox::Section("demo").at("delay"), 2);
+  EXPECT_EQ(Sandbox::Origin(), "first");
 }
 
 TEST_F(SandboxTest, EveryErrorIsReportedNotOnlyTheFirst) {
