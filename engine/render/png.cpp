@@ -36,6 +36,7 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
 // libpng reports errors through longjmp; the message is kept here before the jump.
 struct ErrorState {
   std::string message;
+  std::string refused;  // set by our own checks of a sound header
 };
 void OnError(png_structp png, png_const_charp message) {
   auto* state = static_cast<ErrorState*>(png_get_error_ptr(png));
@@ -79,7 +80,7 @@ std::vector<uint8_t> EncodePng(std::span<const uint8_t> pixels, int width, int h
   return out;
 }
 
-PngDecodeResult DecodePng(std::span<const uint8_t> bytes) {
+PngDecodeResult DecodePng(std::span<const uint8_t> bytes, PngRowOrder order) {
   PngDecodeResult result;
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
     result.error = bytes.empty() ? "empty image data" : "not a PNG image (bad signature)";
@@ -105,16 +106,31 @@ PngDecodeResult DecodePng(std::span<const uint8_t> bytes) {
     png_destroy_read_struct(&png, &info, nullptr);
     result.ok = false;
     result.image = {};
-    result.error = "damaged PNG image: " + errors.message;
+    result.error =
+        errors.refused.empty() ? "damaged PNG image: " + errors.message : "PNG image refused: " + errors.refused;
     return result;
   }
   png_set_read_fn(png, &state, ReadData);
-  // Refuse absurd sizes before anything is allocated (a damaged header could ask for gigabytes).
-  png_set_user_limits(png, 16384, 16384);
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, type = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+  // The size is checked here, after the header and before any pixel memory: a 68-byte file may
+  // claim gigabytes of pixels. (No local with a destructor may live between setjmp and a jump.)
+  if (w > static_cast<png_uint_32>(kPngMaxSide) || h > static_cast<png_uint_32>(kPngMaxSide) ||
+      static_cast<int64_t>(w) * h > kPngMaxPixels) {
+    errors.refused = "the picture has " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                     std::to_string(kPngMaxSide) + " x " + std::to_string(kPngMaxSide) + " read";
+    png_longjmp(png, 1);
+  }
+  // Deflate packs at most 1032 bytes into one (a run of 258-byte copies at two bits each), so a
+  // file shorter than its filtered rows / 1032 cannot hold them.
+  const uint64_t filtered = static_cast<uint64_t>(h) * (png_get_rowbytes(png, info) + 1);
+  if (filtered / 1032 > bytes.size()) {
+    errors.refused = "a file of " + std::to_string(bytes.size()) + " bytes cannot hold " + std::to_string(w) + " x " +
+                     std::to_string(h) + " pixels";
+    png_longjmp(png, 1);
+  }
   if (depth == 16) png_set_strip_16(png);
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -129,7 +145,10 @@ PngDecodeResult DecodePng(std::span<const uint8_t> bytes) {
   image->channels = 4;
   image->pixels.assign(static_cast<size_t>(w) * h * 4, 0);
   rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = image->pixels.data() + static_cast<size_t>(y) * w * 4;
+  for (png_uint_32 y = 0; y < h; ++y) {
+    const png_uint_32 row = order == PngRowOrder::TopFirst ? y : h - 1 - y;
+    rows[y] = image->pixels.data() + static_cast<size_t>(row) * w * 4;
+  }
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);

@@ -207,16 +207,18 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool) {
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool) {
-  auto decoded = DecodePng(bytes);
+  // Decoded bottom row first, the texture's own layout, so the pixels move in without a copy.
+  PngDecodeResult decoded = DecodePng(bytes, PngRowOrder::BottomFirst);
   if (!decoded) {
     Log::Error("Texture '" + name_ + "': cannot load image: " + decoded.error);
     return false;
   }
-  const auto& img = decoded.image;
-  Reinitialize(img.width, img.height, TextureFormat::RGBA32, mipChain_);
-  size_t row = static_cast<size_t>(img.width) * 4;
-  for (int y = 0; y < img.height; ++y)
-    std::memcpy(pixels_.data() + row * (img.height - 1 - y), img.pixels.data() + row * y, row);
+  width_ = decoded.image.width;
+  height_ = decoded.image.height;
+  format_ = TextureFormat::RGBA32;
+  pixels_ = std::move(decoded.image.pixels);
+  dirty_ = true;
+  samplerDirty_ = true;
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include "engine/render/png.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -75,6 +78,73 @@ TEST(PngTest, DamagedImagesGiveAnErrorNotACrash) {
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_FALSE(r.error.empty()) << c.name;
     EXPECT_TRUE(r.image.pixels.empty()) << c.name;
+  }
+}
+
+// A PNG file with a sound header claiming `w` x `h` RGBA pixels and a few bytes of image data.
+std::vector<uint8_t> ClaimingPng(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [&out](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    put32(static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+  };
+  std::vector<uint8_t> header;
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<uint8_t>(v >> shift));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+  chunk("IHDR", header);
+  const std::vector<uint8_t> zeros(16, 0);
+  std::vector<uint8_t> packed(64);
+  uLongf size = packed.size();
+  compress2(packed.data(), &size, zeros.data(), zeros.size(), 9);
+  packed.resize(size);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return out;
+}
+
+TEST(PngTest, OversizedPicturesAreRefusedFromTheirHeader) {
+  struct Case {
+    uint32_t w, h;
+    const char* error;
+  };
+  const Case cases[] = {
+      {16384, 16384, "PNG image refused: the picture has 16384 x 16384 pixels, more than the 4096 x 4096 read"},
+      {4097, 1, "PNG image refused: the picture has 4097 x 1 pixels"},
+      {1, 4097, "PNG image refused: the picture has 1 x 4097 pixels"},
+      {4096, 4096, "PNG image refused: a file of"},  // within the caps, but 16 M pixels cannot fit in the file
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> file = ClaimingPng(c.w, c.h);
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " in " + std::to_string(file.size()) + " bytes");
+    const PngDecodeResult r = DecodePng(file);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+  }
+  // A picture at the largest side is read.
+  const std::vector<uint8_t> wide = EncodePng(Gradient(kPngMaxSide, 2, 4), kPngMaxSide, 2);
+  const PngDecodeResult r = DecodePng(wide);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.image.width, kPngMaxSide);
+}
+
+TEST(PngTest, RowsComeInTheOrderAskedFor) {
+  const std::vector<uint8_t> px = Gradient(3, 4, 4);
+  const std::vector<uint8_t> png = EncodePng(px, 3, 4);
+  const PngDecodeResult top = DecodePng(png), bottom = DecodePng(png, PngRowOrder::BottomFirst);
+  ASSERT_TRUE(top && bottom);
+  EXPECT_EQ(top.image.pixels, px);
+  const size_t row = 3 * 4;
+  for (size_t y = 0; y < 4; ++y) {
+    EXPECT_TRUE(std::equal(bottom.image.pixels.begin() + y * row, bottom.image.pixels.begin() + (y + 1) * row,
+                           px.begin() + (3 - y) * row))
+        << y;
   }
 }
 
