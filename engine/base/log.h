@@ -33,7 +33,9 @@ class Log {
 
   // Console output on or off (on by default; tests may silence it).
   static void SetConsole(bool on);
-  // Also append every line to `file` (its folder is created); an empty path stops the file.
+  // Also append every line to `file` (its folder is created); an empty path stops the file. Each
+  // line goes in whole or not at all (a full disk cuts the part off again): a failure is reported
+  // once on the console and in the kept lines, until a line goes in again.
   static void SetFile(const std::filesystem::path& file);
 
   // Lines kept in memory since the last Clear(), for tests.

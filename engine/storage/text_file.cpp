@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/base/append_file.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -79,18 +80,9 @@ bool AppendLine(const std::filesystem::path& path, std::string_view line) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return AppendFailed(path, errno);
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return AppendFailed(path, error);
-    }
-    data += n;
-    left -= static_cast<size_t>(n);
+  if (const int error = AppendWhole(fd, bytes); error != 0) {
+    ::close(fd);
+    return AppendFailed(path, error);
   }
   if (::close(fd) != 0) return AppendFailed(path, errno);
   return true;

@@ -17,7 +17,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
 
 // Appends `line` and a newline to `path` (created with its folder when missing) in one write, under
 // a process-wide lock, so lines from different threads never interleave. False, with an error line
-// naming `path` logged, when the file cannot be opened or written.
+// naming `path` logged, when the file cannot be opened or written; a line that did not go in whole
+// (a full disk) is cut off again, so the file stays as it was and the next line starts clean.
 bool AppendLine(const std::filesystem::path& path, std::string_view line);
 
 }  // namespace engine

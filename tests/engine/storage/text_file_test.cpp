@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/engine/base/file_size_limit.h"
 #include "tests/engine/storage/storage_fixture.h"
 #include "tests/unreadable_file.h"
 
@@ -57,6 +58,22 @@ TEST_F(TextFileTest, AFailedAppendIsReportedWithThePath) {
   std::filesystem::create_directories(dir_ / "taken");
   EXPECT_FALSE(AppendLine(dir_ / "taken", "x"));  // the name is a folder
   EXPECT_TRUE(Log::Contains("cannot append to " + (dir_ / "taken").string()));
+}
+
+TEST_F(TextFileTest, AnAppendTheDiskCannotTakeLeavesTheFileAsItWas) {
+  const auto file = dir_ / "events.jsonl";
+  ASSERT_TRUE(AppendLine(file, R"({"event":"first"})"));
+  const std::string before = ReadFile(file);
+  {
+    filetest::FileSizeLimit full(before.size() + 10);  // room for a part of the next line only
+    ASSERT_TRUE(full.Ok());
+    EXPECT_FALSE(AppendLine(file, R"({"event":"second, longer than the room left"})"));
+  }
+  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_TRUE(Log::Contains("cannot append to " + file.string(), LogLevel::Error));
+  // Once there is room again, the next line starts clean instead of being glued onto a part.
+  ASSERT_TRUE(AppendLine(file, R"({"event":"third"})"));
+  EXPECT_EQ(ReadFile(file), before + R"({"event":"third"})" + "\n");
 }
 
 TEST_F(TextFileTest, LinesFromManyThreadsNeverInterleave) {
