@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/base/uuid.h"
@@ -16,6 +17,21 @@ namespace engine {
 namespace {
 
 std::atomic<AtomicWriteFault> g_fault{AtomicWriteFault::None};
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryIdLength = 8;
+
+// ".save.json.tmp-0f3a9c1e": what AtomicWrite names its temporary files.
+bool IsOurTemporary(const std::string& name) {
+  if (name.size() < 2 + kTemporaryMark.size() + kTemporaryIdLength || name.front() != '.') return false;
+  const size_t id = name.size() - kTemporaryIdLength;
+  if (name.compare(id - kTemporaryMark.size(), kTemporaryMark.size(), kTemporaryMark) != 0) return false;
+  for (size_t i = id; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
 
 bool Fail(const std::filesystem::path& path, std::string_view what, int error) {
   Log::Error("AtomicWrite: cannot save " + path.string() + ": " + std::string(what) +
@@ -58,8 +74,8 @@ bool AtomicWrite(const std::filesystem::path& path, std::string_view bytes) {
   if (ec) return Fail(path, "cannot create its folder (" + ec.message() + ")", 0);
 
   // A hidden name in the same folder, so that the rename stays within one file system.
-  const std::filesystem::path temp =
-      folder / ("." + path.filename().string() + ".tmp-" + NewGuid().substr(0, 8));
+  const std::filesystem::path temp = folder / ("." + path.filename().string() + std::string(kTemporaryMark) +
+                                               NewGuid().substr(0, kTemporaryIdLength));
   const int fd = fault == AtomicWriteFault::Open
                      ? (errno = ENOSPC, -1)
                      : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -93,6 +109,35 @@ bool AtomicWrite(const std::filesystem::path& path, std::string_view bytes) {
   }
   SyncFolder(folder);
   return true;
+}
+
+int SweepStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds minAge) {
+  namespace fs = std::filesystem;
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  int removed = 0;
+  std::vector<fs::path> folders = {folder};
+  for (size_t i = 0; i < folders.size(); ++i) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folders[i], ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code kind;
+      if (it->is_symlink(kind)) continue;
+      if (it->is_directory(kind)) {
+        if (i == 0) folders.push_back(it->path());  // one level down, no deeper
+        continue;
+      }
+      if (!it->is_regular_file(kind) || !IsOurTemporary(it->path().filename().string())) continue;
+      std::error_code age;
+      const fs::file_time_type written = it->last_write_time(age);
+      if (age || now - written < minAge) continue;
+      std::error_code gone;
+      if (fs::remove(it->path(), gone)) ++removed;
+    }
+  }
+  if (removed > 0) {
+    Log::Info("AtomicWrite: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves from " +
+              folder.string());
+  }
+  return removed;
 }
 
 }  // namespace engine

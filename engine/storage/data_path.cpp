@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/storage/atomic_write.h"
 
 namespace engine {
 namespace {
@@ -60,6 +61,8 @@ std::filesystem::path DataPath::Persistent() {
       }
     } else {
       s.created = folder;
+      // A kill during a save leaves its temporary file behind; they would pile up run after run.
+      SweepStaleTemporaries(folder);
     }
   }
   return folder;

@@ -11,7 +11,8 @@ class DataPath {
   // The persistent data folder: the one given to SetPersistent, else "$XDG_DATA_HOME/squish" (when
   // that variable holds an absolute path), else "~/.local/share/squish". The folder is created on
   // first use; a failure to create it is logged once per folder (unless CheckWritable already
-  // reported it) and the path is returned all the same, so the writes that follow fail.
+  // reported it) and the path is returned all the same, so the writes that follow fail. The first
+  // call for a folder sweeps it of stale temporary files of interrupted saves (SweepStaleTemporaries).
   static std::filesystem::path Persistent();
   // Makes sure the folder exists and a file can be made in it (a probe file is written and
   // removed). False with `why` set otherwise; Persistent() then stays quiet about that folder,

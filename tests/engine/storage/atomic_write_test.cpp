@@ -55,6 +55,50 @@ TEST_F(AtomicWriteTest, ARealRenameFailureIsReportedAndCleansUp) {
   EXPECT_FALSE(AtomicWrite({}, "bytes"));
 }
 
+TEST_F(AtomicWriteTest, StaleTemporariesOfOurOwnAreSweptAtStart) {
+  namespace fs = std::filesystem;
+  const auto make = [&](const fs::path& relative, bool old) {
+    const fs::path file = dir_ / relative;
+    fs::create_directories(file.parent_path());
+    WriteFile(file, "x");
+    if (old) fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    return file;
+  };
+  struct Case {
+    const char* file;
+    bool old;
+    bool swept;
+  };
+  const Case cases[] = {
+      {".save.json.tmp-0f3a9c1e", true, true},
+      {"flags/.FR.png.tmp-00000000", true, true},     // a subfolder of the data folder
+      {".prefs.json.tmp-89abcdef", false, false},     // may be a save going on right now
+      {"save.json", true, false},                     // the file itself
+      {".save.json.tmp-0f3a9c1", true, false},        // not our naming: seven digits
+      {".save.json.tmp-0F3A9C1E", true, false},       // ... upper case
+      {".tmp-0f3a9c1e", true, false},                 // ... no name
+      {"notes.tmp-0f3a9c1e", true, false},            // ... not hidden
+      {"a/b/.deep.json.tmp-0f3a9c1e", true, false},  // two levels down: not ours to look into
+  };
+  for (const Case& c : cases) make(c.file, c.old);
+  // One left by a save "killed" before its rename, as a real crash leaves it.
+  SetAtomicWriteFault(AtomicWriteFault::CrashBeforeRename);
+  EXPECT_FALSE(AtomicWrite(dir_ / "obscured.json", "new"));
+  SetAtomicWriteFault(AtomicWriteFault::None);
+  ASSERT_EQ(CountFiles(".obscured.json.tmp-"), 1);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    if (entry.path().filename().string().rfind(".obscured.json.tmp-", 0) == 0) {
+      fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
+  }
+
+  DataPath::SetPersistent(dir_);
+  EXPECT_EQ(DataPath::Persistent(), dir_);  // the next start
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir_ / c.file), !c.swept) << c.file;
+  EXPECT_EQ(CountFiles(".obscured.json.tmp-"), 0);
+  EXPECT_TRUE(Log::Contains("removed 3 temporary file(s)", LogLevel::Info));
+}
+
 using DataPathTest = StorageTest;
 
 TEST_F(DataPathTest, FollowsTheOverrideThenTheXdgFolderAndCreatesIt) {
