@@ -1,6 +1,7 @@
 #include "services/analytics/firebase_analytics.h"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 
@@ -23,7 +24,7 @@ constexpr std::string_view kTag = "[Analytics] ";
 
 struct AnalyticsState {
   std::mutex mutex;
-  std::vector<LoggedEvent> events;
+  std::deque<LoggedEvent> events;  // the most recent ones, at most RecentEventLimit
   std::atomic<bool> throwOnLog{false};
   std::atomic<bool> warnedNotReady{false};
 };
@@ -107,6 +108,7 @@ void FirebaseAnalytics::LogEvent(std::string_view name, std::vector<Parameter> p
 
   {
     std::lock_guard lock(s.mutex);
+    if (s.events.size() == RecentEventLimit) s.events.pop_front();
     s.events.push_back({std::string(name), std::move(kept), std::this_thread::get_id()});
   }
   EventsFile::Append(line);
@@ -114,7 +116,7 @@ void FirebaseAnalytics::LogEvent(std::string_view name, std::vector<Parameter> p
 
 std::vector<LoggedEvent> FirebaseAnalytics::Events() {
   std::lock_guard lock(State().mutex);
-  return State().events;
+  return std::vector<LoggedEvent>(State().events.begin(), State().events.end());
 }
 
 void FirebaseAnalytics::ClearEvents() {

@@ -1,8 +1,9 @@
 // Stand-in for the analytics library's event call.
 //
-// LogEvent(name, parameters) may be called from any thread. Every accepted event is kept in memory
-// (Events(), for tests) and appended as one JSON object a line to the events file in the persistent
-// data folder. Names follow the real service's rules: 1 to 40 letters, digits and underscores starting
+// LogEvent(name, parameters) may be called from any thread. Every accepted event is appended as one
+// JSON object a line to the events file in the persistent data folder, which keeps them all; memory
+// keeps only the most recent RecentEventLimit (Events(), for tests and the debug view), so a long
+// session stays flat. Names follow the real service's rules: 1 to 40 letters, digits and underscores starting
 // with a letter, no reserved prefix; a bad name is logged and dropped, a text value over 100
 // characters is cut. The stand-in can be told to throw from LogEvent, so callers' guards can be
 // tested.
@@ -70,6 +71,8 @@ class FirebaseAnalytics {
   static void LogEvent(std::string_view name, std::string_view parameterName, double value);
 
   // Stand-in controls.
+  static constexpr size_t RecentEventLimit = 1000;
+  // The most recent accepted events, oldest first.
   static std::vector<LoggedEvent> Events();
   static void ClearEvents();
   // While set, LogEvent throws std::runtime_error and records nothing.
@@ -78,7 +81,8 @@ class FirebaseAnalytics {
 };
 
 // The JSON-lines file every stand-in appends its reports to ("analytics_events.jsonl" in the
-// persistent data folder, engine::DataPath; a failed append is logged and the event stays in memory).
+// persistent data folder, engine::DataPath). A failed append is logged and leaves the file as it was
+// (no half line for the next one to be glued onto); the event is still in the recent window.
 class EventsFile {
  public:
   static constexpr const char* FileName = "analytics_events.jsonl";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -148,8 +149,20 @@ TEST_F(AnalyticsTest, LogEventFromManyThreadsLosesNothing) {
       for (int i = 0; i < kEach; ++i) FirebaseAnalytics::LogEvent("ev", "i", int64_t{t * kEach + i});
     });
   for (auto& th : threads) th.join();
-  EXPECT_EQ(FirebaseAnalytics::Events().size(), size_t{kThreads * kEach});
+  EXPECT_EQ(FirebaseAnalytics::Events().size(), std::min(size_t{kThreads * kEach}, FirebaseAnalytics::RecentEventLimit));
   EXPECT_EQ(FileLines().size(), size_t{kThreads * kEach});  // every line parses
+}
+
+TEST_F(AnalyticsTest, MemoryKeepsARecentWindowAndTheFileKeepsEverything) {
+  const size_t total = FirebaseAnalytics::RecentEventLimit + 5;
+  for (size_t i = 0; i < total; ++i) FirebaseAnalytics::LogEvent("ev", "i", static_cast<int64_t>(i));
+  const auto events = FirebaseAnalytics::Events();
+  ASSERT_EQ(events.size(), FirebaseAnalytics::RecentEventLimit);
+  EXPECT_EQ(events.front().parameters.at(0).Integer(), 5);  // the oldest five made room
+  EXPECT_EQ(events.back().parameters.at(0).Integer(), static_cast<int64_t>(total - 1));
+  const auto lines = FileLines();
+  ASSERT_EQ(lines.size(), total);
+  EXPECT_EQ(lines.front()["params"]["i"], 0);
 }
 
 TEST_F(AnalyticsTest, MalformedSectionIsNamedAndAGoodOneApplies) {
