@@ -1,10 +1,11 @@
 #include "engine/net/web_request.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <signal.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -57,11 +58,57 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
   return t->abort->load() ? 1 : 0;
 }
 
-std::string Scheme(const std::string& url) {
-  const size_t colon = url.find("://");
-  std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
+bool IsLoopbackAddress(std::string host) {
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+  }
+  in_addr v4{};
+  return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
+struct Address {
+  std::string url;      // as curl will use it
+  std::string refusal;  // why it may not be requested; empty when it may
+  bool plainHttp = false;
+};
+
+// Checks `url` with curl's own parser, so that what is checked is what curl then requests.
+Address CheckAddress(const std::string& url, bool allowLoopbackHttp) {
+  Address address;
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) {
+    address.refusal = "Cannot start the request";
+    return address;
+  }
+  char* part = nullptr;
+  auto take = [&part] {
+    std::string text = part != nullptr ? part : "";
+    curl_free(part);
+    part = nullptr;
+    return text;
+  };
+  if (const CURLUcode error = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0); error != CURLUE_OK) {
+    address.refusal = std::string("Not a web address (") + curl_url_strerror(error) + ")";
+  } else {
+    curl_url_get(parsed, CURLUPART_SCHEME, &part, 0);
+    const std::string scheme = take();
+    curl_url_get(parsed, CURLUPART_HOST, &part, 0);
+    const std::string host = take();
+    curl_url_get(parsed, CURLUPART_URL, &part, 0);
+    address.url = take();
+    if (scheme == "http" && allowLoopbackHttp) {
+      address.plainHttp = true;
+      if (!IsLoopbackAddress(host)) {
+        address.refusal = "Plain http is allowed to loopback addresses only, not to " + host;
+      }
+    } else if (scheme != "https") {
+      address.refusal = "Only https:// addresses may be requested, not " + scheme + "://";
+    }
+  }
+  curl_url_cleanup(parsed);
+  return address;
 }
 
 // Loopback never goes through a proxy (and so a test's traffic stays on this machine); other
@@ -90,14 +137,29 @@ std::filesystem::path WebRequest::CaFile() {
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSeconds) {
-  auto request = std::make_shared<WebRequest>(Private{}, std::move(url), timeoutSeconds);
+  WebRequestOptions options;
+  options.timeoutSeconds = timeoutSeconds;
+  return Get(std::move(url), options);
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions options) {
+  InitCurlOnce();
+  auto request = std::make_shared<WebRequest>(Private{}, std::move(url), options);
+  Address address = CheckAddress(request->url_, request->allowLoopbackHttp_);
+  if (!address.refusal.empty()) {
+    request->Finish(WebRequestResult::ConnectionError, std::move(address.refusal), 0, {});
+    return request;
+  }
+  request->target_ = std::move(address.url);
+  request->plainHttp_ = address.plainHttp;
   request->worker_ = std::thread(&WebRequest::Run, request.get());
   return request;
 }
 
-WebRequest::WebRequest(Private, std::string url, double timeoutSeconds)
+WebRequest::WebRequest(Private, std::string url, WebRequestOptions options)
     : url_(std::move(url)),
-      timeoutSeconds_(timeoutSeconds > 0.0 ? timeoutSeconds : kDefaultTimeoutSeconds),
+      timeoutSeconds_(options.timeoutSeconds > 0.0 ? options.timeoutSeconds : kDefaultTimeoutSeconds),
+      allowLoopbackHttp_(options.allowLoopbackHttp),
       caFile_(CaFile().string()) {}
 
 WebRequest::~WebRequest() {
@@ -181,14 +243,14 @@ void WebRequest::Run() {
   transfer.progress = &progress_;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   const std::string noProxy = NoProxyList();
-  const bool secure = Scheme(url_) == "https";
   const long timeoutMs = static_cast<long>(std::min(timeoutSeconds_ * 1000.0, 24.0 * 3600.0 * 1000.0));
 
-  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(easy, CURLOPT_URL, target_.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // signals cannot time out a worker thread
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  // curl enforces the scheme too; redirects only ever go to https.
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, plainHttp_ ? "http,https" : "https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

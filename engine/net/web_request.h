@@ -1,12 +1,15 @@
-// An HTTP(S) GET on a worker thread, awaited frame by frame like any AsyncOperation:
+// An HTTPS GET on a worker thread, awaited frame by frame like any AsyncOperation:
 //
 //   auto request = WebRequest::Get("https://example.org/flag/FR.png");
 //   co_await WaitFor(request);
 //   if (request->Result() == WebRequestResult::Success) Use(request->Bytes());
 //   else Log::Warning(request->Error());
 //
-// Certificates and host names are checked, redirects are followed (at most kMaxRedirects, and
-// never from https down to http), and the whole request is bounded by its time-out. Results are
+// https is the only scheme a request may use: any other address ends the request at once as a
+// ConnectionError, without a connection. Only a caller that sets allowLoopbackHttp may use plain
+// http://, and then only to a numeric loopback address (127.0.0.0/8, [::1]): test servers on this
+// machine. Certificates and host names are checked, redirects are followed (at most kMaxRedirects,
+// and only to https), and the whole request is bounded by its time-out. Results are
 // safe to read from any thread at any time: until IsDone() they read as "in progress" and empty.
 // Destroying the last reference to a running request aborts it and waits for its worker, which
 // stops at once.
@@ -34,23 +37,31 @@ enum class WebRequestResult {
   DataProcessingError,  // a response that could not be taken in (too large, bad content encoding)
 };
 
+struct WebRequestOptions {
+  // Seconds for the whole request; a value that is not above 0 (or NaN) means the default.
+  double timeoutSeconds = 10.0;
+  // Tests only: also accept http:// to a numeric loopback address.
+  bool allowLoopbackHttp = false;
+};
+
 class WebRequest : public AsyncOperation {
   struct Private {};
 
  public:
-  static constexpr double kDefaultTimeoutSeconds = 10.0;
+  static constexpr double kDefaultTimeoutSeconds = WebRequestOptions{}.timeoutSeconds;
   static constexpr long kMaxRedirects = 5;
   static constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
 
   // Starts the GET at once. A time-out that is not above 0 (or NaN) means the default.
   static std::shared_ptr<WebRequest> Get(std::string url, double timeoutSeconds = kDefaultTimeoutSeconds);
+  static std::shared_ptr<WebRequest> Get(std::string url, WebRequestOptions options);
 
   // Trusts the certificate authorities in this PEM file instead of the system's (our own test
   // certificates). An empty path restores the system's store. Applies to requests started later.
   static void SetCaFile(const std::filesystem::path& file);
   static std::filesystem::path CaFile();
 
-  WebRequest(Private, std::string url, double timeoutSeconds);
+  WebRequest(Private, std::string url, WebRequestOptions options);
   ~WebRequest() override;
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
@@ -81,6 +92,9 @@ class WebRequest : public AsyncOperation {
 
   const std::string url_;
   const double timeoutSeconds_;
+  const bool allowLoopbackHttp_;
+  std::string target_;      // the checked address, as curl parsed it
+  bool plainHttp_ = false;  // a loopback http:// request the caller allowed
   const std::string caFile_;
 
   mutable std::mutex mutex_;

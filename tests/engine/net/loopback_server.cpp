@@ -106,28 +106,33 @@ HttpsServer::~HttpsServer() {
   if (context_ != nullptr) SSL_CTX_free(context_);
 }
 
+void RouteTable::Answer(const std::function<int(char*, int)>& read,
+                        const std::function<void(const std::string&)>& write) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+    const int n = read(buffer, sizeof buffer);
+    if (n <= 0) break;
+    request.append(buffer, static_cast<size_t>(n));
+  }
+  ++requests_;
+  // "GET /path HTTP/1.1"
+  const size_t start = request.find(' ');
+  const size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
+  const std::string path = end == std::string::npos ? std::string() : request.substr(start + 1, end - start - 1);
+  Response response{404, "Not Found", "", "no such page"};
+  if (auto it = routes_.find(path); it != routes_.end()) response = it->second;
+  write("HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n" +
+        "Content-Length: " + std::to_string(response.body.size()) + "\r\n" + "Connection: close\r\n" +
+        response.headers + "\r\n" + response.body);
+}
+
 void HttpsServer::Serve(int connection) {
   SSL* ssl = SSL_new(context_);
   SSL_set_fd(ssl, connection);
   if (SSL_accept(ssl) == 1) {
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-      const int n = SSL_read(ssl, buffer, sizeof buffer);
-      if (n <= 0) break;
-      request.append(buffer, static_cast<size_t>(n));
-    }
-    ++requests_;
-    // "GET /path HTTP/1.1"
-    const size_t start = request.find(' ');
-    const size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
-    const std::string path = end == std::string::npos ? std::string() : request.substr(start + 1, end - start - 1);
-    Response response{404, "Not Found", "", "no such page"};
-    if (auto it = routes_.find(path); it != routes_.end()) response = it->second;
-    const std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n" +
-                             "Content-Length: " + std::to_string(response.body.size()) + "\r\n" +
-                             "Connection: close\r\n" + response.headers + "\r\n" + response.body;
-    SSL_write(ssl, text.data(), static_cast<int>(text.size()));
+    routes_.Answer([ssl](char* buffer, int size) { return SSL_read(ssl, buffer, size); },
+                   [ssl](const std::string& text) { SSL_write(ssl, text.data(), static_cast<int>(text.size())); });
     SSL_shutdown(ssl);
   }
   SSL_free(ssl);
@@ -172,6 +177,18 @@ bool HangUpServer::WaitFor(const int& counter, int count, std::chrono::seconds l
 
 bool HangUpServer::WaitForConnections(int count, std::chrono::seconds limit) { return WaitFor(connections_, count, limit); }
 bool HangUpServer::WaitForHangUps(int count, std::chrono::seconds limit) { return WaitFor(hangUps_, count, limit); }
+
+HttpServer::HttpServer(std::map<std::string, Response> routes) : routes_(std::move(routes)) {
+  if (Ok()) StartAccepting();
+}
+
+HttpServer::~HttpServer() { StopAccepting(); }
+
+void HttpServer::Serve(int connection) {
+  routes_.Answer(
+      [connection](char* buffer, int size) { return static_cast<int>(::recv(connection, buffer, size, 0)); },
+      [connection](const std::string& text) { ::send(connection, text.data(), text.size(), MSG_NOSIGNAL); });
+}
 
 int ClosedPort() {
   struct Probe : LoopbackListener {

@@ -63,22 +63,48 @@ struct Response {
   std::string body;
 };
 
+// Answers one GET from `routes` (path -> response; other paths get 404) over a connection given as
+// its read and write: the part the TLS and the plain server share.
+class RouteTable {
+ public:
+  explicit RouteTable(std::map<std::string, Response> routes) : routes_(std::move(routes)) {}
+  int Requests() const { return requests_.load(); }
+  void Answer(const std::function<int(char*, int)>& read, const std::function<void(const std::string&)>& write);
+
+ private:
+  std::map<std::string, Response> routes_;
+  std::atomic<int> requests_{0};
+};
+
 class HttpsServer : public LoopbackListener {
  public:
-  // Serves `routes` (path -> response); other paths get 404.
   HttpsServer(const TestCertificate& certificate, std::map<std::string, Response> routes,
               const char* address = "127.0.0.1");
   ~HttpsServer() override;
   std::string Url(const std::string& path) const {
     return "https://" + address_ + ":" + std::to_string(Port()) + path;
   }
-  int Requests() const { return requests_.load(); }
+  int Requests() const { return routes_.Requests(); }
 
  private:
   void Serve(int connection) override;
   SSL_CTX* context_ = nullptr;
-  std::map<std::string, Response> routes_;
-  std::atomic<int> requests_{0};
+  RouteTable routes_;
+};
+
+// The same without TLS, for the requests that may use plain http to loopback.
+class HttpServer : public LoopbackListener {
+ public:
+  explicit HttpServer(std::map<std::string, Response> routes);
+  ~HttpServer() override;
+  std::string Url(const std::string& path) const {
+    return "http://" + address_ + ":" + std::to_string(Port()) + path;
+  }
+  int Requests() const { return routes_.Requests(); }
+
+ private:
+  void Serve(int connection) override;
+  RouteTable routes_;
 };
 
 // Takes connections into its backlog and never reads or answers.

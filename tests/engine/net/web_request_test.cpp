@@ -43,7 +43,12 @@ class WebRequestTest : public ::testing::Test {
   }
 
   static std::shared_ptr<WebRequest> Finished(const std::string& url, double timeout = 3.0) {
-    auto request = WebRequest::Get(url, timeout);
+    WebRequestOptions options;
+    options.timeoutSeconds = timeout;
+    return Finished(url, options);
+  }
+  static std::shared_ptr<WebRequest> Finished(const std::string& url, WebRequestOptions options) {
+    auto request = WebRequest::Get(url, options);
     EXPECT_TRUE(request->WaitForCompletion(kWait)) << url;
     EXPECT_TRUE(request->IsDone());
     return request;
@@ -121,6 +126,48 @@ TEST_F(WebRequestTest, CertificateAndHostChecksAreOn) {
   EXPECT_EQ(refused->Result(), WebRequestResult::ConnectionError) << refused->Error();
   // Refused by the redirect rule itself (curl names the protocol), not by a failed plain connection.
   EXPECT_NE(refused->Error().find("\"http\""), std::string::npos) << refused->Error();
+}
+
+TEST_F(WebRequestTest, HttpsIsTheOnlySchemeUnlessATestAllowsLoopbackHttp) {
+  nettest::HttpServer plain({{"/hello", {200, "OK", "", "plain hello"}},
+                             {"/redirect", {302, "Found", "Location: /hello\r\n", ""}}});
+  ASSERT_TRUE(plain.Ok());
+  const std::string port = std::to_string(plain.Port());
+  struct Case {
+    std::string url;
+    bool allowLoopbackHttp;
+    WebRequestResult result;
+    const char* error;  // the start of Error()
+  };
+  constexpr WebRequestResult kRefused = WebRequestResult::ConnectionError;
+  const Case cases[] = {
+      {plain.Url("/hello"), false, kRefused, "Only https:// addresses may be requested, not http://"},
+      {"HTTP://127.0.0.1:" + port + "/hello", false, kRefused, "Only https:// addresses"},
+      {"ftp://127.0.0.1:" + port + "/file", true, kRefused, "Only https:// addresses may be requested, not ftp://"},
+      {"file:///etc/hostname", true, kRefused, "Only https:// addresses may be requested, not file://"},
+      {"not a url", false, kRefused, "Not a web address"},
+      {"http://10.0.0.1:" + port + "/hello", true, kRefused,
+       "Plain http is allowed to loopback addresses only, not to 10.0.0.1"},
+      {"http://localhost:" + port + "/hello", true, kRefused, "Plain http is allowed to loopback"},
+      {"http://127.0.0.1.example.org/", true, kRefused, "Plain http is allowed to loopback"},
+      {plain.Url("/hello"), true, WebRequestResult::Success, ""},
+      // An allowed plain request still follows redirects to https only.
+      {plain.Url("/redirect"), true, kRefused, "Protocol \"http\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url + (c.allowLoopbackHttp ? " (loopback http allowed)" : ""));
+    WebRequestOptions options;
+    options.timeoutSeconds = 3.0;
+    options.allowLoopbackHttp = c.allowLoopbackHttp;
+    auto request = Finished(c.url, options);
+    EXPECT_EQ(request->Result(), c.result) << request->Error();
+    EXPECT_EQ(request->Error().rfind(c.error, 0), 0u) << request->Error();
+    if (c.result == WebRequestResult::Success) {
+      EXPECT_EQ(request->Text(), "plain hello");
+    }
+  }
+  // Only the allowed requests reached the server: the refused ones never connected.
+  EXPECT_EQ(plain.Requests(), 2);
 }
 
 TEST_F(WebRequestTest, NoServerIsAConnectionError) {
