@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "tests/engine/base/file_size_limit.h"
+#include "tests/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -16,22 +16,16 @@ class LogFileTest : public ::testing::Test {
   void SetUp() override {
     Log::SetConsole(false);
     Log::ClearEntries();
-    std::string pattern = (std::filesystem::temp_directory_path() / "squish-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
   }
-  void TearDown() override {
-    Log::SetFile({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { Log::SetFile({}); }
   std::string Contents() const {
     std::ifstream in(dir_ / "squish.log", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  std::filesystem::path dir_;
+  squish_test::TempFolder temp_{"squish-log"};
+  const std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_F(LogFileTest, LinesAreAppendedAcrossReopens) {
