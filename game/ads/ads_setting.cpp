@@ -1,13 +1,13 @@
 #include "game/ads/ads_setting.h"
 
 #include <array>
-#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/io/json_reader.h"
+#include "engine/io/json_record.h"
 
 namespace {
 
@@ -70,152 +70,84 @@ std::optional<E> ValueOf(const NameTable<E, N>& table, std::string_view name) {
 
 using nlohmann::json;
 
-// Reads members of one JSON object into a record, keeping the record's value for a missing member.
-// Every failure names the member's path ("AdsSetting.adMobContainer.inter_keyID.key_android").
-class Members {
- public:
-  Members(const json& object, std::string path) : object_(object), path_(std::move(path)) {
-    if (!object_.is_object()) Fail(path_.empty() ? "the top level" : path_, "an object", object_);
-  }
+// An enumeration written by its name; an unknown name is an error naming the kind.
+template <class E, size_t N>
+void EnumFromJson(const json& j, E& out, const NameTable<E, N>& table, const char* kind) {
+  if (!j.is_string()) throw engine::JsonReadError({}, std::string("must be a ") + kind + " name, not " + j.dump());
+  const std::optional<E> value = ValueOf(table, j.get_ref<const std::string&>());
+  if (!value) throw engine::JsonReadError({}, std::string("unknown ") + kind + " " + j.dump());
+  out = *value;
+}
 
-  const std::string& Path() const { return path_; }
-  std::string PathOf(std::string_view member) const {
-    return path_.empty() ? std::string(member) : path_ + "." + std::string(member);
-  }
-  const json* Find(std::string_view member) const {
-    auto it = object_.find(member);
-    return it == object_.end() ? nullptr : &*it;
-  }
+}  // namespace
 
-  void Bool(std::string_view member, bool& out) const {
-    if (const json* v = Find(member)) {
-      if (!v->is_boolean()) Fail(PathOf(member), "true or false", *v);
-      out = v->get<bool>();
-    }
-  }
-  void Float(std::string_view member, float& out) const {
-    if (const json* v = Find(member)) {
-      if (!v->is_number()) Fail(PathOf(member), "a number", *v);
-      out = v->get<float>();
-    }
-  }
-  void Int(std::string_view member, int& out) const {
-    if (const json* v = Find(member)) {
-      if (!v->is_number_integer()) Fail(PathOf(member), "an integer", *v);
-      const auto wide = v->get<int64_t>();
-      if (wide < INT32_MIN || wide > INT32_MAX) Fail(PathOf(member), "an integer of 32 bits", *v);
-      out = static_cast<int>(wide);
-    }
-  }
-  void Strings(std::string_view member, std::vector<std::string>& out) const {
-    if (const json* v = Find(member)) {
-      if (!v->is_array()) Fail(PathOf(member), "a list of texts", *v);
-      out.clear();
-      for (size_t i = 0; i < v->size(); ++i) {
-        const json& item = (*v)[i];
-        if (!item.is_string()) Fail(PathOf(member) + "[" + std::to_string(i) + "]", "a text", item);
-        out.push_back(item.get<std::string>());
-      }
-    }
-  }
-  template <class E, class Parse>
-  void Enum(std::string_view member, E& out, Parse parse, const char* kind) const {
-    if (const json* v = Find(member)) out = EnumValue<E>(*v, PathOf(member), parse, kind);
-  }
-  template <class E, class Parse>
-  static E EnumValue(const json& v, const std::string& path, Parse parse, const char* kind) {
-    if (!v.is_string()) Fail(path, std::string("a ") + kind + " name", v);
-    std::optional<E> value = parse(v.get<std::string>());
-    if (!value) throw std::runtime_error(path + ": unknown " + kind + " \"" + v.get<std::string>() + "\"");
-    return *value;
-  }
+// The JSON library finds these beside the types.
+static void from_json(const json& j, RectanglePosition& v) { EnumFromJson(j, v, kRectanglePositions, "RectanglePosition"); }
+static void to_json(json& j, RectanglePosition v) { j = ToString(v); }
+static void from_json(const json& j, MrectType& v) { EnumFromJson(j, v, kMrectTypes, "MrectType"); }
+static void to_json(json& j, MrectType v) { j = ToString(v); }
+static void from_json(const json& j, AdmobNativeType& v) { EnumFromJson(j, v, kNativeTypes, "AdmobNativeType"); }
+static void to_json(json& j, AdmobNativeType v) { j = ToString(v); }
 
-  [[noreturn]] static void Fail(const std::string& path, const std::string& expected, const json& got) {
-    throw std::runtime_error(path + ": expected " + expected + ", found " + got.dump());
-  }
-
- private:
-  const json& object_;
-  std::string path_;
+// The ad SDK's banner position belongs to the stand-in; its conversion is this file's own.
+template <>
+struct nlohmann::adl_serializer<services::ads::AdPosition> {
+  static void from_json(const json& j, services::ads::AdPosition& v) { EnumFromJson(j, v, kAdPositions, "AdPosition"); }
+  static void to_json(json& j, services::ads::AdPosition v) { j = NameOf(kAdPositions, v); }
 };
 
-void ReadKeyID(const Members& parent, std::string_view member, AdsSettingKeyID& out) {
-  const json* v = parent.Find(member);
-  if (v == nullptr) return;
-  Members m(*v, parent.PathOf(member));
-  m.Strings("key_android", out.key_android);
-  m.Strings("key_ios", out.key_ios);
+ENGINE_JSON_RECORD(Vector2Int, x, y)
+ENGINE_JSON_RECORD(AdsSettingKeyID, key_android, key_ios)
+ENGINE_JSON_RECORD(AbmobMrectGroup, type, adsKeyID)
+ENGINE_JSON_RECORD(AbmobNativeGroup, type, forceUse, adsKeyID)
+ENGINE_JSON_RECORD(AdMobData, inter_splash_keyID, adaptiveMrecOpen, mrec_open_pos, mrec_open_offset, mrec_open_keyID,
+                   openad_splash_keyID, preloadAdOpen, openad_keyID, preloadInter, inter_keyID, preloadReward,
+                   reward_keyID, adaptiveBanner, small_banner_pos, small_banner_keyID, useMrectDefault,
+                   preloadMrectDefault, adaptiveMrectDefault, admob_baner_pos, mrec_default_offset, mrec_default_keyID,
+                   mrect_extras, native_keyID)
+
+// The asset keeps its ad network record private; it reads through the record's own accessor.
+static void from_json(const json& j, AdsSetting& s) {
+  if (!j.is_object()) throw engine::JsonReadError({}, "must be an object, not " + j.dump());
+  AdsSetting read = s;
+  engine::ReadJsonMember(j, "adMobContainer", read.MutableAdMobSettings());
+  engine::ReadJsonMember(j, "useTeaBrake", read.useTeaBrake);
+  engine::ReadJsonMember(j, "timeWaitInter", read.timeWaitInter);
+  engine::ReadJsonMember(j, "timeWaitReward", read.timeWaitReward);
+  engine::ReadJsonMember(j, "useInterSplash", read.useInterSplash);
+  engine::ReadJsonMember(j, "useOpenAdSplash", read.useOpenAdSplash);
+  engine::ReadJsonMember(j, "useMrectSplash", read.useMrectSplash);
+  engine::ReadJsonMember(j, "useNativeSplash", read.useNativeSplash);
+  engine::ReadJsonMember(j, "useNativeInter", read.useNativeInter);
+  engine::ReadJsonMember(j, "useOpenAdsInter", read.useOpenAdsInter);
+  engine::ReadJsonMember(j, "SystemLogs", read.SystemLogs);
+  engine::ReadJsonMember(j, "isDebug", read.isDebug);
+  s = read;
 }
 
-void ReadOffset(const Members& parent, std::string_view member, Vector2Int& out) {
-  const json* v = parent.Find(member);
-  if (v == nullptr) return;
-  Members m(*v, parent.PathOf(member));
-  m.Int("x", out.x);
-  m.Int("y", out.y);
-}
+namespace {
 
-template <class Group, class ReadOne>
-void ReadGroups(const Members& parent, std::string_view member, std::vector<Group>& out, ReadOne readOne) {
-  const json* v = parent.Find(member);
-  if (v == nullptr) return;
-  if (!v->is_array()) Members::Fail(parent.PathOf(member), "a list of groups", *v);
-  out.clear();
-  for (size_t i = 0; i < v->size(); ++i) {
-    Group group;
-    readOne(Members((*v)[i], parent.PathOf(member) + "[" + std::to_string(i) + "]"), group);
-    out.push_back(std::move(group));
+// Enumerations may also be written as numbers; one that names no declared value is an error.
+template <class E, size_t N>
+void CheckDeclared(E value, const NameTable<E, N>& table, const char* kind, const std::string& path) {
+  for (const auto& entry : table) {
+    if (entry.first == value) return;
   }
+  throw engine::JsonReadError(path, std::to_string(static_cast<int>(value)) + " is no " + kind);
 }
 
-void ReadAdMobData(const Members& m, AdMobData& d) {
-  ReadKeyID(m, "inter_splash_keyID", d.inter_splash_keyID);
-  m.Bool("adaptiveMrecOpen", d.adaptiveMrecOpen);
-  m.Enum("mrec_open_pos", d.mrec_open_pos, ParseRectanglePosition, "RectanglePosition");
-  ReadOffset(m, "mrec_open_offset", d.mrec_open_offset);
-  ReadKeyID(m, "mrec_open_keyID", d.mrec_open_keyID);
-  ReadKeyID(m, "openad_splash_keyID", d.openad_splash_keyID);
-  m.Bool("preloadAdOpen", d.preloadAdOpen);
-  ReadKeyID(m, "openad_keyID", d.openad_keyID);
-  m.Bool("preloadInter", d.preloadInter);
-  ReadKeyID(m, "inter_keyID", d.inter_keyID);
-  m.Bool("preloadReward", d.preloadReward);
-  ReadKeyID(m, "reward_keyID", d.reward_keyID);
-  m.Bool("adaptiveBanner", d.adaptiveBanner);
-  m.Enum("small_banner_pos", d.small_banner_pos, ParseAdPosition, "AdPosition");
-  ReadKeyID(m, "small_banner_keyID", d.small_banner_keyID);
-  m.Bool("useMrectDefault", d.useMrectDefault);
-  m.Bool("preloadMrectDefault", d.preloadMrectDefault);
-  m.Bool("adaptiveMrectDefault", d.adaptiveMrectDefault);
-  m.Enum("admob_baner_pos", d.admob_baner_pos, ParseRectanglePosition, "RectanglePosition");
-  ReadOffset(m, "mrec_default_offset", d.mrec_default_offset);
-  ReadKeyID(m, "mrec_default_keyID", d.mrec_default_keyID);
-  ReadGroups(m, "mrect_extras", d.mrect_extras, [](const Members& g, AbmobMrectGroup& group) {
-    g.Enum("type", group.type, ParseMrectType, "MrectType");
-    ReadKeyID(g, "adsKeyID", group.adsKeyID);
-  });
-  ReadGroups(m, "native_keyID", d.native_keyID, [](const Members& g, AbmobNativeGroup& group) {
-    g.Enum("type", group.type, ParseAdmobNativeType, "AdmobNativeType");
-    g.Bool("forceUse", group.forceUse);
-    ReadKeyID(g, "adsKeyID", group.adsKeyID);
-  });
-}
-
-void ReadSetting(const Members& m, AdsSetting& s) {
-  if (const json* container = m.Find("adMobContainer")) {
-    ReadAdMobData(Members(*container, m.PathOf("adMobContainer")), s.MutableAdMobSettings());
+void CheckEnumerations(const AdMobData& d) {
+  const std::string at = "AdsSetting.adMobContainer.";
+  CheckDeclared(d.mrec_open_pos, kRectanglePositions, "RectanglePosition", at + "mrec_open_pos");
+  CheckDeclared(d.small_banner_pos, kAdPositions, "AdPosition", at + "small_banner_pos");
+  CheckDeclared(d.admob_baner_pos, kRectanglePositions, "RectanglePosition", at + "admob_baner_pos");
+  for (size_t i = 0; i < d.mrect_extras.size(); ++i) {
+    CheckDeclared(d.mrect_extras[i].type, kMrectTypes, "MrectType", at + "mrect_extras[" + std::to_string(i) + "].type");
   }
-  m.Bool("useTeaBrake", s.useTeaBrake);
-  m.Float("timeWaitInter", s.timeWaitInter);
-  m.Float("timeWaitReward", s.timeWaitReward);
-  m.Bool("useInterSplash", s.useInterSplash);
-  m.Bool("useOpenAdSplash", s.useOpenAdSplash);
-  m.Bool("useMrectSplash", s.useMrectSplash);
-  m.Bool("useNativeSplash", s.useNativeSplash);
-  m.Bool("useNativeInter", s.useNativeInter);
-  m.Bool("useOpenAdsInter", s.useOpenAdsInter);
-  m.Bool("SystemLogs", s.SystemLogs);
-  m.Bool("isDebug", s.isDebug);
+  for (size_t i = 0; i < d.native_keyID.size(); ++i) {
+    CheckDeclared(d.native_keyID[i].type, kNativeTypes, "AdmobNativeType",
+                  at + "native_keyID[" + std::to_string(i) + "].type");
+  }
 }
 
 // The unit lists a provider will walk for the switches as configured. An empty one leaves that
@@ -286,23 +218,25 @@ engine::ReadResult<AdsConfiguration> ReadAdsConfiguration(std::string_view text,
   };
   engine::ReadResult<json> parsed = engine::JsonReader::Parse(text);
   if (!parsed) return fail(parsed.Error());
+  const json& root = parsed.Value();
+  if (!root.is_object()) return fail("the top level must be an object, not " + root.dump());
   AdsConfiguration config;
   config.settings = std::make_shared<AdsSetting>();
   std::string unknownProvider;
-  try {
-    Members root(parsed.Value(), "");
-    if (const json* provider = root.Find("adsProvider")) {
-      // An unknown provider turns off what it would have served, not the whole configuration.
-      std::optional<AdvertisingModules> module =
-          provider->is_string() ? ParseAdvertisingModules(provider->get<std::string>()) : std::nullopt;
-      if (module) {
-        config.adsProvider = *module;
-      } else {
-        config.adsProvider = AdvertisingModules::Disable;
-        unknownProvider = "adsProvider: unknown AdvertisingModules " + provider->dump() + ": its advertising stays off";
-      }
+  if (auto provider = root.find("adsProvider"); provider != root.end()) {
+    // An unknown provider turns off what it would have served, not the whole configuration.
+    std::optional<AdvertisingModules> module =
+        provider->is_string() ? ParseAdvertisingModules(provider->get<std::string>()) : std::nullopt;
+    if (module) {
+      config.adsProvider = *module;
+    } else {
+      config.adsProvider = AdvertisingModules::Disable;
+      unknownProvider = "adsProvider: unknown AdvertisingModules " + provider->dump() + ": its advertising stays off";
     }
-    if (const json* setting = root.Find("AdsSetting")) ReadSetting(Members(*setting, "AdsSetting"), *config.settings);
+  }
+  try {
+    engine::ReadJsonMember(root, "AdsSetting", *config.settings);
+    CheckEnumerations(config.settings->AdMobSettings());
   } catch (const std::exception& e) {
     return fail(e.what());
   }

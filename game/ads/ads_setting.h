@@ -172,7 +172,8 @@ class AdsSetting : public std::enable_shared_from_this<AdsSetting> {
 //     }
 //   }
 //
-// Unknown members are ignored. Enumerations are written by name.
+// Unknown members are ignored. Enumerations are written by name (a number naming a declared value
+// reads too).
 struct AdsConfiguration {
   AdvertisingModules adsProvider = AdvertisingModules::AdMob;
   std::shared_ptr<AdsSetting> settings;
