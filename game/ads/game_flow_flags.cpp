@@ -8,6 +8,8 @@ struct GameFlowState {
   bool gameLoaded = false;
   bool _canUseSplashPopup = false;
   bool waitSplashLoad = false;
+  bool useFullAds = false;
+  bool waitSplashAds = false;
 };
 
 // The current engine's flags; the first values while no engine exists.
@@ -16,15 +18,21 @@ GameFlowState Read() {
   return state != nullptr ? *state : GameFlowState{};
 }
 
+GameFlowState& Write() { return engine::Engine::RequireLocal<GameFlowState>(); }
+
 }  // namespace
 
 bool GameFlowFlags::gameLoaded() { return Read().gameLoaded; }
-void GameFlowFlags::SetGameLoaded(bool value) { engine::Engine::RequireLocal<GameFlowState>().gameLoaded = value; }
+void GameFlowFlags::SetGameLoaded(bool value) { Write().gameLoaded = value; }
 
 bool GameFlowFlags::_canUseSplashPopup() { return Read()._canUseSplashPopup; }
-void GameFlowFlags::Set_canUseSplashPopup(bool value) {
-  engine::Engine::RequireLocal<GameFlowState>()._canUseSplashPopup = value;
-}
+void GameFlowFlags::Set_canUseSplashPopup(bool value) { Write()._canUseSplashPopup = value; }
 
 bool GameFlowFlags::waitSplashLoad() { return Read().waitSplashLoad; }
-void GameFlowFlags::SetWaitSplashLoad(bool value) { engine::Engine::RequireLocal<GameFlowState>().waitSplashLoad = value; }
+void GameFlowFlags::SetWaitSplashLoad(bool value) { Write().waitSplashLoad = value; }
+
+bool GameFlowFlags::useFullAds() { return Read().useFullAds; }
+void GameFlowFlags::SetUseFullAds(bool value) { Write().useFullAds = value; }
+
+bool GameFlowFlags::waitSplashAds() { return Read().waitSplashAds; }
+void GameFlowFlags::SetWaitSplashAds(bool value) { Write().waitSplashAds = value; }

@@ -17,4 +17,13 @@ class GameFlowFlags {
   // and counts towards the splash-load wait.
   static bool waitSplashLoad();
   static void SetWaitSplashLoad(bool value);
+  // The organic decision: the user counts as non-organic for this run (paid ad revenue said so), so
+  // the native collab ad, the native splash and the native full-screen follow-ups are shown. False
+  // until the start-up flow decides.
+  static bool useFullAds();
+  static void SetUseFullAds(bool value);
+  // The start-up's splash-ad wait runs; the native-ad orchestrator clears it when the splash ad and
+  // its native follow-up are over.
+  static bool waitSplashAds();
+  static void SetWaitSplashAds(bool value);
 };

@@ -1,0 +1,317 @@
+#include "content/ads/native_content.h"
+
+#include <algorithm>
+
+#include "engine/render/texture.h"
+
+namespace content::ads {
+
+namespace {
+
+using engine::Color;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::Transform;
+using engine::UiFactory;
+using engine::UiPalette;
+using engine::Vector2;
+
+constexpr Color kSoftInk{0.55f, 0.50f, 0.62f, 1};
+constexpr Color kStarTrack{0.88f, 0.85f, 0.92f, 1};
+constexpr Color kBackdrop{0.14f, 0.09f, 0.20f, 0.94f};
+constexpr Color kClickArea{1, 1, 1, 0};
+
+RectTransform* Place(RectTransform* rt, Vector2 position) {
+  rt->SetAnchoredPosition(position);
+  return rt;
+}
+
+engine::Text* Label(const char* name, Transform* parent, int size, Vector2 box, Vector2 at, Color color,
+                    TextAnchor alignment = TextAnchor::MiddleLeft) {
+  engine::Text* label = UiFactory::CreateText(name, parent, "", size, box, color, alignment);
+  Place(label->GetRectTransform(), at);
+  return label;
+}
+
+// The lemon "Ad" pill that tells the player what this is.
+void AdBadge(Transform* parent, Vector2 at, float height) {
+  engine::Image* pill = UiFactory::CreateImage("Ad Badge", parent, {height * 1.75f, height}, UiPalette::Lemon);
+  engine::UiArt::Apply(pill, engine::UiArt::Pill());
+  pill->SetRaycastTarget(false);
+  Place(pill->GetRectTransform(), at);
+  engine::Text* label = UiFactory::CreateText("Label", pill->GetTransform(), "Ad", static_cast<int>(height * 0.62f),
+                                              {height * 1.75f, height}, UiPalette::Ink);
+  label->GetRectTransform()->SetAnchoredPosition({0, height * 0.04f});
+}
+
+engine::Image* Picture(const char* name, Transform* parent, Vector2 box, Vector2 at) {
+  engine::Image* image = UiFactory::CreateImage(name, parent, box, Color::White());
+  image->SetPreserveAspect(true);
+  image->SetRaycastTarget(false);
+  Place(image->GetRectTransform(), at);
+  return image;
+}
+
+// The panel's own icon when an ad has none: a soft rose play mark.
+const engine::SpritePtr& FallbackIcon() {
+  static const engine::SpritePtr sprite = engine::UiArt::IconSprite(engine::UiIcon::Play, 128);
+  return sprite;
+}
+
+// The rating bar: pale stars with gold ones over them, filled from the left.
+engine::Image* Stars(Transform* parent, float width, Vector2 at) {
+  const Vector2 size{width, width / 5.0f};
+  engine::Image* track = UiFactory::CreateImage("Stars", parent, size, kStarTrack, NativeStarsSprite());
+  track->SetRaycastTarget(false);
+  Place(track->GetRectTransform(), at);
+  engine::Image* fill = UiFactory::CreateImage("Fill", track->GetTransform(), size, UiPalette::Gold, NativeStarsSprite());
+  fill->SetType(engine::ImageType::Filled);
+  fill->SetFillMethod(engine::FillMethod::Horizontal);
+  fill->SetRaycastTarget(false);
+  return fill;
+}
+
+engine::Button* CallToAction(Transform* parent, Vector2 size, Vector2 at, engine::Text** label) {
+  engine::Button* button = UiFactory::CreateButton("Call To Action", parent, "INSTALL", size);
+  Place(button->GetRectTransform(), at);
+  if (auto* text = button->GetGameObject()->GetComponentInChildren<engine::Text>(true)) *label = text;
+  return button;
+}
+
+// The transparent area over the ad that takes its presses, under the close button.
+engine::BoxCollider2D* ClickArea(Transform* parent, AdmobNativePanel* panel, Vector2 at) {
+  engine::Image* area = UiFactory::CreateImage("Click Area", parent, {}, kClickArea);
+  Place(area->GetRectTransform(), at);
+  auto* collider = area->GetGameObject()->AddComponent<engine::BoxCollider2D>();
+  area->GetGameObject()->AddComponent<NativeAdClickArea>()->panel = engine::Ref<AdmobNativePanel>(panel);
+  return collider;
+}
+
+engine::Button* CloseButton(Transform* parent, float size) {
+  engine::Button* button = UiFactory::CreateButton("Close", parent, "", {size, size}, UiPalette::Ink);
+  auto* image = button->GetComponent<engine::Image>();
+  image->SetSprite(engine::UiArt::Circle());
+  image->SetType(engine::ImageType::Simple);
+  UiFactory::CreateIcon("Icon", button->GetTransform(), engine::UiIcon::Close, static_cast<int>(size * 0.5f),
+                        Color::White());
+  return button;
+}
+
+// The panel's root: an object under `parent` that fills it, hidden until an ad is bound.
+AdmobNativePanel* PanelRoot(const char* name, Transform* parent, AdmobNativeType type, Vector2 size, bool stretch) {
+  RectTransform* root = UiFactory::CreateRect(name, parent, size);
+  if (stretch) UiFactory::Stretch(root);
+  root->GetGameObject()->SetActive(false);
+  auto* panel = root->GetGameObject()->AddComponent<AdmobNativePanel>();
+  panel->admobNativeType = type;
+  panel->adIconSprite = FallbackIcon();
+  return panel;
+}
+
+engine::Image* Card(Transform* parent, Vector2 size) {
+  engine::Image* card = UiFactory::CreatePanel("Card", parent, size);
+  card->SetRaycastTarget(false);
+  // Whatever an ad brings stays on its card.
+  card->GetGameObject()->AddComponent<engine::RectMask2D>();
+  return card;
+}
+
+}  // namespace
+
+const engine::SpritePtr& NativeStarsSprite() {
+  static const engine::SpritePtr strip = [] {
+    const engine::SpritePtr star = engine::UiArt::IconSprite(engine::UiIcon::Star, 96);
+    auto* source = dynamic_cast<engine::Texture2D*>(star->GetTexture().get());
+    constexpr int kStar = 96, kGap = 8;
+    auto texture = std::make_shared<engine::Texture2D>(5 * kStar + 4 * kGap, kStar);
+    texture->SetName("native_stars");
+    std::vector<engine::Color32> pixels(static_cast<size_t>(texture->Width()) * kStar, engine::Color32{255, 255, 255, 0});
+    if (source != nullptr && source->Width() == kStar && source->Height() == kStar) {
+      const std::vector<engine::Color32> one = source->GetPixels32();
+      for (int s = 0; s < 5; ++s)
+        for (int y = 0; y < kStar; ++y)
+          for (int x = 0; x < kStar; ++x)
+            pixels[static_cast<size_t>(y) * texture->Width() + s * (kStar + kGap) + x] = one[static_cast<size_t>(y) * kStar + x];
+    }
+    texture->SetPixels32(pixels);
+    texture->Apply(false);
+    return engine::Sprite::Create(texture, {0, 0, static_cast<float>(texture->Width()), kStar}, {0.5f, 0.5f});
+  }();
+  return strip;
+}
+
+AdmobNativePanel* BuildNativeBanner(Transform* parent, AdmobNativeType type) {
+  const Vector2 size = kNativeBannerSize;
+  AdmobNativePanel* panel = PanelRoot("Native Banner", parent, type, size, false);
+  Transform* card = Card(panel->GetTransform(), size)->GetTransform();
+  AdBadge(card, {-434, 82}, 44);
+  panel->adChoice = UiFactory::CreateImage("Ad Choices", card, {40, 40}, Color::White());
+  Place(panel->adChoice->GetRectTransform(), {468, 83});
+  panel->adIcon = Picture("Icon", card, {150, 150}, {-395, -12});
+  panel->adHeadLine = Label("Headline", card, 42, {470, 60}, {-62, 52}, UiPalette::Ink);
+  panel->advertiser = Label("Advertiser", card, 30, {470, 44}, {-62, 2}, kSoftInk);
+  RectTransform* install = UiFactory::CreateRect("Install", card, {470, 44}, {-62, -54});
+  panel->installGroup = install->GetGameObject();
+  install->GetGameObject()->SetActive(false);
+  panel->starRatingFill = Stars(install, 170, {-150, 0});
+  panel->price = Label("Price", install, 30, {120, 44}, {-4, 0}, UiPalette::Berry);
+  panel->store = Label("Store", install, 26, {170, 44}, {150, 0}, kSoftInk);
+  engine::Text* cta = nullptr;
+  panel->callToAction = CallToAction(card, {240, 96}, {350, -10}, &cta)->GetGameObject();
+  panel->callToActionText = cta;
+  panel->adImageCollider = ClickArea(card, panel, {});
+  panel->originSizeW = panel->fakeSizeW = size.x;
+  panel->originSizeH = size.y;
+  panel->fakeSizeH = size.y * 1.6f;
+  panel->iconMaxSize = {256, 256};
+  return panel;
+}
+
+AdmobNativePanel* BuildNativeCard(Transform* parent, AdmobNativeType type, bool closeButton) {
+  const Vector2 size = kNativeCardSize;
+  AdmobNativePanel* panel = PanelRoot("Native Card", parent, type, size, false);
+  Transform* card = Card(panel->GetTransform(), size)->GetTransform();
+  AdBadge(card, {-434, 282}, 48);
+  panel->adChoice = UiFactory::CreateImage("Ad Choices", card, {44, 44}, Color::White());
+  Place(panel->adChoice->GetRectTransform(), {closeButton ? 378.0f : 462.0f, 284});
+  panel->adIcon = Picture("Icon", card, {150, 150}, {-395, 170});
+  panel->adHeadLine = Label("Headline", card, 44, {560, 64}, {-20, 210}, UiPalette::Ink);
+  panel->advertiser = Label("Advertiser", card, 32, {560, 48}, {-20, 154}, kSoftInk);
+  RectTransform* install = UiFactory::CreateRect("Install", card, {560, 44}, {-20, 108});
+  panel->installGroup = install->GetGameObject();
+  install->GetGameObject()->SetActive(false);
+  panel->starRatingFill = Stars(install, 180, {-190, 0});
+  panel->price = Label("Price", install, 30, {120, 44}, {-30, 0}, UiPalette::Berry);
+  panel->store = Label("Store", install, 28, {220, 44}, {170, 0}, kSoftInk);
+  panel->adImage = Picture("Picture", card, {560, 293}, {-190, -74});
+  panel->adBody = Label("Body", card, 31, {350, 293}, {292, -74}, UiPalette::Ink, TextAnchor::UpperLeft);
+  engine::Text* cta = nullptr;
+  panel->callToAction = CallToAction(card, {920, 104}, {0, -262}, &cta)->GetGameObject();
+  panel->callToActionText = cta;
+  panel->adImageCollider = ClickArea(card, panel, {});
+  panel->originSizeW = size.x;
+  panel->originSizeH = size.y;
+  panel->fakeSizeW = 1080;
+  panel->fakeSizeH = size.y * 1.5f;
+  panel->iconMaxSize = {256, 256};
+  panel->adImageMaxSize = {764, 400};
+  if (closeButton) {
+    engine::Button* close = CloseButton(card, 76);
+    Place(close->GetRectTransform(), {450, 280});
+    panel->closeBtn = close;
+    panel->useCloseBtn = true;
+    panel->useAutoClose = true;
+  }
+  return panel;
+}
+
+AdmobNativePanel* BuildNativeFullScreen(Transform* parent, AdmobNativeType type) {
+  AdmobNativePanel* panel = PanelRoot("Native Full Screen", parent, type, {}, true);
+  Transform* root = panel->GetTransform();
+  engine::Image* backdrop = UiFactory::CreateImage("Backdrop", root, {}, kBackdrop);
+  UiFactory::Stretch(backdrop->GetRectTransform());
+  backdrop->SetRaycastTarget(true);  // nothing under the ad reacts
+  const Vector2 size{960, 1480};
+  engine::Image* cardImage = Card(root, size);
+  Place(cardImage->GetRectTransform(), {0, -40});
+  Transform* card = cardImage->GetTransform();
+  AdBadge(card, {-414, 690}, 56);
+  panel->adChoice = UiFactory::CreateImage("Ad Choices", card, {52, 52}, Color::White());
+  Place(panel->adChoice->GetRectTransform(), {426, 690});
+  panel->adImage = Picture("Picture", card, {880, 461}, {0, 410});
+  panel->adIcon = Picture("Icon", card, {180, 180}, {-350, 60});
+  panel->adHeadLine = Label("Headline", card, 54, {600, 84}, {100, 104}, UiPalette::Ink);
+  panel->advertiser = Label("Advertiser", card, 38, {600, 56}, {100, 36}, kSoftInk);
+  RectTransform* install = UiFactory::CreateRect("Install", card, {880, 60}, {0, -80});
+  panel->installGroup = install->GetGameObject();
+  install->GetGameObject()->SetActive(false);
+  panel->starRatingFill = Stars(install, 260, {-300, 0});
+  panel->price = Label("Price", install, 40, {160, 60}, {-80, 0}, UiPalette::Berry);
+  panel->store = Label("Store", install, 36, {330, 60}, {265, 0}, kSoftInk);
+  panel->adBody = Label("Body", card, 40, {820, 330}, {0, -300}, UiPalette::Ink, TextAnchor::UpperLeft);
+  engine::Text* cta = nullptr;
+  panel->callToAction = CallToAction(card, {780, 150}, {0, -610}, &cta)->GetGameObject();
+  panel->callToActionText = cta;
+  panel->adImageCollider = ClickArea(card, panel, {});
+
+  engine::Button* close = CloseButton(root, 116);
+  RectTransform* closeRt = close->GetRectTransform();
+  closeRt->SetAnchors({1, 1}, {1, 1});
+  Place(closeRt, {-96, -96});
+  panel->closeBtn = close;
+  panel->closeTxt = Label("Skip", root, 44, {420, 80}, {-390, -96}, Color::White(), TextAnchor::MiddleRight);
+  panel->closeTxt->GetRectTransform()->SetAnchors({1, 1}, {1, 1});
+
+  panel->useCloseBtn = true;
+  panel->useDelayClose = true;
+  panel->useAutoClose = true;
+  panel->originSizeW = size.x;
+  panel->originSizeH = size.y;
+  panel->fakeSizeW = 1080;
+  panel->fakeSizeH = 1920;
+  panel->iconMaxSize = {256, 256};
+  panel->adImageMaxSize = {764, 400};
+  panel->adHeadLineMaxLenght = 24;
+  return panel;
+}
+
+NativeSplashLayout BuildNativeSplash(Transform* parent) {
+  NativeSplashLayout layout;
+  const Vector2 size = kNativeSplashSize;
+  RectTransform* root = UiFactory::CreateRect("Native Splash", parent, size + Vector2{60, 60}, {0, 40}, {0.5f, 0});
+  root->SetPivot({0.5f, 0});
+  layout.root = root->GetGameObject();
+  layout.background = UiFactory::CreatePanel("Background", root, size, Color::White());
+  layout.background->SetRaycastTarget(false);
+  layout.background->GetGameObject()->AddComponent<engine::RectMask2D>();
+
+  AdmobNativePanel* panel = PanelRoot("Splash Panel", layout.background->GetTransform(), AdmobNativeType::Splash, size, false);
+  layout.panel = panel;
+  Transform* body = panel->GetTransform();
+  RectTransform* column = UiFactory::CreateRect("Column", body, size);
+  auto* group = column->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+  group->SetPadding({40, 40, 36, 36});
+  group->SetSpacing(26);
+  group->SetChildAlignment(TextAnchor::UpperCenter);
+
+  RectTransform* media = UiFactory::CreateRect("Media", column, {920, 440});
+  panel->adImage = Picture("Picture", media, {840, 440}, {});
+  AdBadge(media, {-400, 190}, 50);
+  panel->adChoice = UiFactory::CreateImage("Ad Choices", media, {48, 48}, Color::White());
+  Place(panel->adChoice->GetRectTransform(), {428, 192});
+
+  RectTransform* details = UiFactory::CreateRect("Details", column, {920, 190});
+  panel->adIcon = Picture("Icon", details, {170, 170}, {-365, 0});
+  panel->adHeadLine = Label("Headline", details, 48, {660, 70}, {100, 56}, UiPalette::Ink);
+  panel->advertiser = Label("Advertiser", details, 34, {660, 50}, {100, 2}, kSoftInk);
+  RectTransform* install = UiFactory::CreateRect("Install", details, {660, 50}, {100, -52});
+  panel->installGroup = install->GetGameObject();
+  install->GetGameObject()->SetActive(false);
+  panel->starRatingFill = Stars(install, 210, {-225, 0});
+  panel->price = Label("Price", install, 34, {130, 50}, {-40, 0}, UiPalette::Berry);
+  panel->store = Label("Store", install, 30, {250, 50}, {205, 0}, kSoftInk);
+
+  RectTransform* call = UiFactory::CreateRect("Call", column, {920, 120});
+  engine::Text* cta = nullptr;
+  engine::Button* button = CallToAction(call, {860, 120}, {}, &cta);
+  UiFactory::Stretch(button->GetRectTransform());
+  panel->callToAction = button->GetGameObject();
+  panel->callToActionText = cta;
+  layout.callToAction = call;
+  layout.childSort = {media, details, call};
+
+  layout.fakeCollider = ClickArea(body, panel, {});
+  panel->adImageCollider = layout.fakeCollider;
+  panel->originSizeW = panel->fakeSizeW = size.x;
+  panel->originSizeH = panel->fakeSizeH = size.y;
+  panel->iconMaxSize = {256, 256};
+  panel->adImageMaxSize = {764, 400};
+  return layout;
+}
+
+NativeAdBridge* CreateNativeAdBridge() {
+  engine::GameObject* go = engine::GameObject::Create("NativeAdBridge");
+  return go->AddComponent<NativeAdBridge>();
+}
+
+}  // namespace content::ads

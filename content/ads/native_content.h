@@ -1,0 +1,55 @@
+// The native ads' authored objects: the layouts of the in-game native panels (a bottom banner, a
+// card, a full-screen ad and the splash scene's layout) and the bridge's object.
+//
+// Every panel is drawn in the house style: a rounded cream card with its soft shadow, the app's
+// icon, the headline and advertiser, five rating stars with the price, the picture at its own
+// aspect, a candy call-to-action button and the lemon "Ad" badge with the ad-choices mark. A
+// transparent click area lies over the card (under the close button), as the ad network asks.
+// Panels start hidden: a panel shows itself when an ad is bound, inside whatever parent its owner
+// activates.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/ui/ui.h"
+#include "game/ads/admob_native_panel.h"
+#include "game/ads/native_ad_bridge.h"
+
+namespace content::ads {
+
+// The reference sizes of the layouts (canvas units of the 1080 x 1920 reference).
+inline constexpr engine::Vector2 kNativeBannerSize{1000, 230};
+inline constexpr engine::Vector2 kNativeCardSize{1000, 640};
+inline constexpr engine::Vector2 kNativeSplashSize{1000, 900};
+
+// A strip of five stars (the rating bar's art).
+const engine::SpritePtr& NativeStarsSprite();
+
+// A compact bottom banner without a picture: icon, headline, advertiser, stars, price and the call
+// to action. Without a close button: it asks for a fresh ad every `timeReloadNative` seconds.
+AdmobNativePanel* BuildNativeBanner(engine::Transform* parent, AdmobNativeType type);
+// A card with the picture and the body text; with `closeButton`, a small close button in its corner
+// and an auto-close.
+AdmobNativePanel* BuildNativeCard(engine::Transform* parent, AdmobNativeType type, bool closeButton);
+// A full-screen ad over a dark backdrop that takes every press: a big card with the picture, the
+// close button in the screen's corner with its skip countdown, held back on the first shows.
+AdmobNativePanel* BuildNativeFullScreen(engine::Transform* parent, AdmobNativeType type);
+
+// The splash scene's native layout: a background over the lower part of the screen holding the
+// splash panel, whose three parts (picture, details, call to action) are laid out top to bottom in
+// the order of their sibling indices, so the orchestrator can turn them round per user kind.
+struct NativeSplashLayout {
+  engine::GameObject* root = nullptr;  // the container (`nativeSplashParent`)
+  AdmobNativePanel* panel = nullptr;
+  engine::Image* background = nullptr;
+  engine::RectTransform* callToAction = nullptr;
+  std::vector<engine::Transform*> childSort;  // picture, details, call to action
+  engine::BoxCollider2D* fakeCollider = nullptr;
+};
+NativeSplashLayout BuildNativeSplash(engine::Transform* parent);
+
+// The bridge's object (kept across scene loads), a root object.
+NativeAdBridge* CreateNativeAdBridge();
+
+}  // namespace content::ads
