@@ -33,6 +33,13 @@ engine::Text* Label(const char* name, Transform* parent, int size, Vector2 box, 
   return label;
 }
 
+// A one-line label: a long text runs on under the card's mask instead of onto the next line.
+engine::Text* Line(const char* name, Transform* parent, int size, Vector2 box, Vector2 at, Color color) {
+  engine::Text* label = Label(name, parent, size, box, at, color);
+  label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  return label;
+}
+
 // The lemon "Ad" pill that tells the player what this is.
 void AdBadge(Transform* parent, Vector2 at, float height) {
   engine::Image* pill = UiFactory::CreateImage("Ad Badge", parent, {height * 1.75f, height}, UiPalette::Lemon);
@@ -148,14 +155,14 @@ AdmobNativePanel* BuildNativeBanner(Transform* parent, AdmobNativeType type) {
   panel->adChoice = UiFactory::CreateImage("Ad Choices", card, {40, 40}, Color::White());
   Place(panel->adChoice->GetRectTransform(), {468, 83});
   panel->adIcon = Picture("Icon", card, {150, 150}, {-395, -12});
-  panel->adHeadLine = Label("Headline", card, 42, {470, 60}, {-62, 52}, UiPalette::Ink);
-  panel->advertiser = Label("Advertiser", card, 30, {470, 44}, {-62, 2}, kSoftInk);
+  panel->adHeadLine = Line("Headline", card, 36, {470, 60}, {-62, 52}, UiPalette::Ink);
+  panel->advertiser = Line("Advertiser", card, 30, {470, 44}, {-62, 2}, kSoftInk);
   RectTransform* install = UiFactory::CreateRect("Install", card, {470, 44}, {-62, -54});
   panel->installGroup = install->GetGameObject();
   install->GetGameObject()->SetActive(false);
   panel->starRatingFill = Stars(install, 170, {-150, 0});
-  panel->price = Label("Price", install, 30, {120, 44}, {-4, 0}, UiPalette::Berry);
-  panel->store = Label("Store", install, 26, {170, 44}, {150, 0}, kSoftInk);
+  panel->price = Line("Price", install, 30, {120, 44}, {-4, 0}, UiPalette::Berry);
+  panel->store = Line("Store", install, 26, {170, 44}, {150, 0}, kSoftInk);
   engine::Text* cta = nullptr;
   panel->callToAction = CallToAction(card, {240, 96}, {350, -10}, &cta)->GetGameObject();
   panel->callToActionText = cta;
@@ -173,20 +180,20 @@ AdmobNativePanel* BuildNativeCard(Transform* parent, AdmobNativeType type, bool 
   Transform* card = Card(panel->GetTransform(), size)->GetTransform();
   AdBadge(card, {-434, 282}, 48);
   panel->adChoice = UiFactory::CreateImage("Ad Choices", card, {44, 44}, Color::White());
-  Place(panel->adChoice->GetRectTransform(), {closeButton ? 378.0f : 462.0f, 284});
-  panel->adIcon = Picture("Icon", card, {150, 150}, {-395, 170});
-  panel->adHeadLine = Label("Headline", card, 44, {560, 64}, {-20, 210}, UiPalette::Ink);
-  panel->advertiser = Label("Advertiser", card, 32, {560, 48}, {-20, 154}, kSoftInk);
-  RectTransform* install = UiFactory::CreateRect("Install", card, {560, 44}, {-20, 108});
+  Place(panel->adChoice->GetRectTransform(), {closeButton ? 372.0f : 462.0f, 284});
+  panel->adIcon = Picture("Icon", card, {150, 150}, {-395, 180});
+  panel->adHeadLine = Line("Headline", card, 38, {680, 56}, {45, 228}, UiPalette::Ink);
+  panel->advertiser = Line("Advertiser", card, 30, {680, 44}, {45, 180}, kSoftInk);
+  RectTransform* install = UiFactory::CreateRect("Install", card, {680, 44}, {45, 132});
   panel->installGroup = install->GetGameObject();
   install->GetGameObject()->SetActive(false);
-  panel->starRatingFill = Stars(install, 180, {-190, 0});
-  panel->price = Label("Price", install, 30, {120, 44}, {-30, 0}, UiPalette::Berry);
-  panel->store = Label("Store", install, 28, {220, 44}, {170, 0}, kSoftInk);
-  panel->adImage = Picture("Picture", card, {560, 293}, {-190, -74});
-  panel->adBody = Label("Body", card, 31, {350, 293}, {292, -74}, UiPalette::Ink, TextAnchor::UpperLeft);
+  panel->starRatingFill = Stars(install, 180, {-250, 0});
+  panel->price = Line("Price", install, 30, {120, 44}, {-90, 0}, UiPalette::Berry);
+  panel->store = Line("Store", install, 28, {240, 44}, {200, 0}, kSoftInk);
+  panel->adImage = Picture("Picture", card, {540, 283}, {-200, -52});
+  panel->adBody = Label("Body", card, 30, {360, 283}, {285, -52}, UiPalette::Ink, TextAnchor::UpperLeft);
   engine::Text* cta = nullptr;
-  panel->callToAction = CallToAction(card, {920, 104}, {0, -262}, &cta)->GetGameObject();
+  panel->callToAction = CallToAction(card, {920, 90}, {0, -262}, &cta)->GetGameObject();
   panel->callToActionText = cta;
   panel->adImageCollider = ClickArea(card, panel, {});
   panel->originSizeW = size.x;
@@ -220,15 +227,16 @@ AdmobNativePanel* BuildNativeFullScreen(Transform* parent, AdmobNativeType type)
   Place(panel->adChoice->GetRectTransform(), {426, 690});
   panel->adImage = Picture("Picture", card, {880, 461}, {0, 410});
   panel->adIcon = Picture("Icon", card, {180, 180}, {-350, 60});
-  panel->adHeadLine = Label("Headline", card, 54, {600, 84}, {100, 104}, UiPalette::Ink);
-  panel->advertiser = Label("Advertiser", card, 38, {600, 56}, {100, 36}, kSoftInk);
-  RectTransform* install = UiFactory::CreateRect("Install", card, {880, 60}, {0, -80});
+  panel->adHeadLine = Label("Headline", card, 52, {600, 130}, {100, 95}, UiPalette::Ink, TextAnchor::UpperLeft);
+  panel->adHeadLine->SetLineSpacing(0.95f);
+  panel->advertiser = Line("Advertiser", card, 36, {600, 50}, {100, 0}, kSoftInk);
+  RectTransform* install = UiFactory::CreateRect("Install", card, {880, 60}, {0, -95});
   panel->installGroup = install->GetGameObject();
   install->GetGameObject()->SetActive(false);
   panel->starRatingFill = Stars(install, 260, {-300, 0});
-  panel->price = Label("Price", install, 40, {160, 60}, {-80, 0}, UiPalette::Berry);
-  panel->store = Label("Store", install, 36, {330, 60}, {265, 0}, kSoftInk);
-  panel->adBody = Label("Body", card, 40, {820, 330}, {0, -300}, UiPalette::Ink, TextAnchor::UpperLeft);
+  panel->price = Line("Price", install, 40, {160, 60}, {-80, 0}, UiPalette::Berry);
+  panel->store = Line("Store", install, 36, {330, 60}, {265, 0}, kSoftInk);
+  panel->adBody = Label("Body", card, 40, {820, 330}, {0, -310}, UiPalette::Ink, TextAnchor::UpperLeft);
   engine::Text* cta = nullptr;
   panel->callToAction = CallToAction(card, {780, 150}, {0, -610}, &cta)->GetGameObject();
   panel->callToActionText = cta;
@@ -282,14 +290,14 @@ NativeSplashLayout BuildNativeSplash(Transform* parent) {
 
   RectTransform* details = UiFactory::CreateRect("Details", column, {920, 190});
   panel->adIcon = Picture("Icon", details, {170, 170}, {-365, 0});
-  panel->adHeadLine = Label("Headline", details, 48, {660, 70}, {100, 56}, UiPalette::Ink);
-  panel->advertiser = Label("Advertiser", details, 34, {660, 50}, {100, 2}, kSoftInk);
+  panel->adHeadLine = Line("Headline", details, 40, {680, 64}, {110, 56}, UiPalette::Ink);
+  panel->advertiser = Line("Advertiser", details, 32, {680, 50}, {110, 2}, kSoftInk);
   RectTransform* install = UiFactory::CreateRect("Install", details, {660, 50}, {100, -52});
   panel->installGroup = install->GetGameObject();
   install->GetGameObject()->SetActive(false);
   panel->starRatingFill = Stars(install, 210, {-225, 0});
-  panel->price = Label("Price", install, 34, {130, 50}, {-40, 0}, UiPalette::Berry);
-  panel->store = Label("Store", install, 30, {250, 50}, {205, 0}, kSoftInk);
+  panel->price = Line("Price", install, 34, {130, 50}, {-40, 0}, UiPalette::Berry);
+  panel->store = Line("Store", install, 30, {250, 50}, {205, 0}, kSoftInk);
 
   RectTransform* call = UiFactory::CreateRect("Call", column, {920, 120});
   engine::Text* cta = nullptr;

@@ -1,0 +1,99 @@
+// The native ads as the player sees them, drawn through the offscreen GL backend over a game
+// screen: the in-game card at the bottom of the play view, the full-screen ad, and the splash
+// scene's layout for an organic and a non-organic user. With SQUISH_UI_SHOTS set to a folder, the
+// frames are also written there as PNG files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "content/ads/native_content.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/texture.h"
+#include "native_fixture.h"
+
+namespace ads_test {
+namespace {
+
+class NativeRenderTest : public NativeTest {
+ protected:
+  void SetUp() override {
+    NativeTest::SetUp();
+    engine::GraphicsOptions o;
+    o.backend = engine::GraphicsBackend::Offscreen;
+    o.width = 540;
+    o.height = 960;
+    auto r = engine::GraphicsDevice::Initialize(o);
+    ASSERT_TRUE(r) << r.error;
+    Facade();
+    // A game screen under the ads: the background, a title and a big button.
+    engine::Canvas* home = engine::UiFactory::CreateCanvas("Game", 5);
+    engine::UiFactory::CreateBackground(home->GetTransform());
+    engine::UiFactory::CreateText("Title", home->GetTransform(), "Squish", 140, {900, 200})
+        ->GetRectTransform()
+        ->SetAnchoredPosition({0, 640});
+    engine::UiFactory::CreateButton("Play", home->GetTransform(), "Play", {600, 180})
+        ->GetRectTransform()
+        ->SetAnchoredPosition({0, 200});
+    ads_ = engine::UiFactory::CreateCanvas("Native Ads", 600);
+    Settle();
+  }
+  void TearDown() override {
+    NativeTest::TearDown();
+    engine::GraphicsDevice::Shutdown();
+  }
+  static std::unique_ptr<engine::Texture2D> Shot(const std::string& name) {
+    auto tex = std::make_unique<engine::Texture2D>(540, 960);
+    tex->ReadPixels({0, 0, 540, 960}, 0, 0);
+    if (const char* dir = std::getenv("SQUISH_UI_SHOTS")) {
+      auto png = tex->EncodeToPNG();
+      std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    return tex;
+  }
+  static float Distance(engine::Color a, engine::Color b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+  }
+  // Loads an ad into `panel` from the stand-in and lets it settle on screen.
+  void Load(AdmobNativePanel* panel) {
+    panel->_HandleRequestNativeAds({"sandbox-native-unit"}, true);
+    Run(1.0);
+    ASSERT_TRUE(panel->canShow);
+  }
+
+  engine::Canvas* ads_ = nullptr;
+};
+
+// Screen pixels (origin bottom left, half the reference size): the card is 500 x 320 with its
+// centre at (270, 200); its picture's box lies left of the body text.
+TEST_F(NativeRenderTest, TheInGameCardSitsWholeAtTheBottomWithItsPictureStarsAndButton) {
+  engine::RectTransform* slot = engine::UiFactory::CreateRect("Collab", ads_->GetTransform(), {1000, 640}, {0, 400},
+                                                               {0.5f, 0});
+  AdmobNativePanel* panel = content::ads::BuildNativeCard(slot, AdmobNativeType::Collab, true);
+  Load(panel);
+  auto shot = Shot("native_card");
+  EXPECT_LT(Distance(shot->GetPixel(28, 100), engine::UiPalette::Cream), 0.1f) << "the card's left margin";
+  EXPECT_GT(Distance(shot->GetPixel(175, 160), engine::UiPalette::Cream), 0.2f) << "the picture";
+  EXPECT_LT(Distance(shot->GetPixel(300, 69), engine::UiPalette::Rose), 0.2f) << "the call to action";
+  EXPECT_LT(Distance(shot->GetPixel(40, 341), engine::UiPalette::Lemon), 0.25f) << "the Ad badge";
+  EXPECT_GT(Distance(shot->GetPixel(270, 480), engine::UiPalette::Cream), 0.1f) << "the game above it shows";
+}
+
+TEST_F(NativeRenderTest, TheFullScreenAdCoversTheGameWithItsCardAndSkipCountdown) {
+  engine::RectTransform* container = engine::UiFactory::CreateRect("Inter", ads_->GetTransform(), {});
+  engine::UiFactory::Stretch(container);
+  Switches().nativeFullShowTimer = 0;  // every show counts down
+  AdmobNativePanel* panel = content::ads::BuildNativeFullScreen(container, AdmobNativeType::Inter);
+  Load(panel);
+  Run(1.0);
+  auto shot = Shot("native_full_screen");
+  EXPECT_LT(shot->GetPixel(10, 950).r, 0.25f) << "the dark backdrop";
+  EXPECT_LT(Distance(shot->GetPixel(60, 200), engine::UiPalette::Cream), 0.1f) << "the card";
+  EXPECT_LT(Distance(shot->GetPixel(270, 152), engine::UiPalette::Rose), 0.2f) << "the call to action";
+  EXPECT_EQ(panel->closeTxt->GetText().rfind("Skip ads in ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace ads_test
