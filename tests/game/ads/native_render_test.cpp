@@ -76,7 +76,7 @@ TEST_F(NativeRenderTest, TheInGameCardSitsWholeAtTheBottomWithItsPictureStarsAnd
   auto shot = Shot("native_card");
   EXPECT_LT(Distance(shot->GetPixel(28, 100), engine::UiPalette::Cream), 0.1f) << "the card's left margin";
   EXPECT_GT(Distance(shot->GetPixel(175, 160), engine::UiPalette::Cream), 0.2f) << "the picture";
-  EXPECT_LT(Distance(shot->GetPixel(300, 69), engine::UiPalette::Rose), 0.2f) << "the call to action";
+  EXPECT_LT(Distance(shot->GetPixel(58, 69), engine::UiPalette::Rose), 0.2f) << "the call to action, left of its label";
   EXPECT_LT(Distance(shot->GetPixel(40, 341), engine::UiPalette::Lemon), 0.25f) << "the Ad badge";
   EXPECT_GT(Distance(shot->GetPixel(270, 480), engine::UiPalette::Cream), 0.1f) << "the game above it shows";
 }
@@ -91,7 +91,7 @@ TEST_F(NativeRenderTest, TheFullScreenAdCoversTheGameWithItsCardAndSkipCountdown
   auto shot = Shot("native_full_screen");
   EXPECT_LT(shot->GetPixel(10, 950).r, 0.25f) << "the dark backdrop";
   EXPECT_LT(Distance(shot->GetPixel(60, 200), engine::UiPalette::Cream), 0.1f) << "the card";
-  EXPECT_LT(Distance(shot->GetPixel(270, 152), engine::UiPalette::Rose), 0.2f) << "the call to action";
+  EXPECT_LT(Distance(shot->GetPixel(92, 152), engine::UiPalette::Rose), 0.2f) << "the call to action, left of its label";
   EXPECT_EQ(panel->closeTxt->GetText().rfind("Skip ads in ", 0), 0u);
 }
 
