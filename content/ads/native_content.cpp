@@ -280,13 +280,13 @@ NativeSplashLayout BuildNativeSplash(Transform* parent) {
   auto* group = column->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
   group->SetPadding({40, 40, 36, 36});
   group->SetSpacing(26);
-  group->SetChildAlignment(TextAnchor::UpperCenter);
+  group->SetChildAlignment(TextAnchor::MiddleCenter);
 
-  RectTransform* media = UiFactory::CreateRect("Media", column, {920, 440});
-  panel->adImage = Picture("Picture", media, {840, 440}, {});
-  AdBadge(media, {-400, 190}, 50);
+  RectTransform* media = UiFactory::CreateRect("Media", column, {920, 400});
+  panel->adImage = Picture("Picture", media, {764, 400}, {});
+  AdBadge(media, {-350, 170}, 50);
   panel->adChoice = UiFactory::CreateImage("Ad Choices", media, {48, 48}, Color::White());
-  Place(panel->adChoice->GetRectTransform(), {428, 192});
+  Place(panel->adChoice->GetRectTransform(), {356, 172});
 
   RectTransform* details = UiFactory::CreateRect("Details", column, {920, 190});
   panel->adIcon = Picture("Icon", details, {170, 170}, {-365, 0});
@@ -315,6 +315,51 @@ NativeSplashLayout BuildNativeSplash(Transform* parent) {
   panel->iconMaxSize = {256, 256};
   panel->adImageMaxSize = {764, 400};
   return layout;
+}
+
+GameNativeHandle* CreateGameNativeHandle(bool useNativeBridge) {
+  engine::Engine::DeferActivation defer;  // every field is set before its creation hook looks
+  engine::Canvas* canvas = UiFactory::CreateCanvas("GameNativeHandle", kNativeAdsSortingOrder);
+  Transform* root = canvas->GetTransform();
+  auto* handle = canvas->GetGameObject()->AddComponent<GameNativeHandle>();
+  handle->useNativeBridge = useNativeBridge;
+
+  auto container = [&](const char* name, Vector2 size, float bottom) {
+    RectTransform* rt = size.x > 0 ? UiFactory::CreateRect(name, root, size, {0, bottom}, {0.5f, 0})
+                                   : UiFactory::CreateRect(name, root, {});
+    if (size.x > 0) {
+      rt->SetPivot({0.5f, 0});
+    } else {
+      UiFactory::Stretch(rt);
+    }
+    rt->GetGameObject()->SetActive(false);
+    handle->nativeParent.emplace_back(rt->GetGameObject());
+    return rt;
+  };
+  RectTransform* banner = container("Banner", kNativeBannerSize + Vector2{40, 40}, 24);
+  RectTransform* collab = container("Collab", kNativeCardSize + Vector2{40, 40}, 40);
+  RectTransform* inter = container("Inter", {}, 0);
+  RectTransform* reward = container("Reward", {}, 0);
+  RectTransform* splashFull = container("SplashFull", {}, 0);
+
+  handle->nativeDefault = BuildNativeBanner(banner, AdmobNativeType::Default);
+  handle->nativeCollab = BuildNativeCard(collab, AdmobNativeType::Collab, true);
+  handle->nativeInter = BuildNativeFullScreen(inter, AdmobNativeType::Inter);
+  handle->nativeReward = BuildNativeFullScreen(reward, AdmobNativeType::Reward);
+  handle->nativeFullSplash = BuildNativeFullScreen(splashFull, AdmobNativeType::SplashFull);
+
+  NativeSplashLayout splash = BuildNativeSplash(root);
+  splash.root->SetActive(false);
+  handle->nativeSplash = splash.panel;
+  handle->nativeSplashParent = splash.root;
+  handle->bgNativeSplash = splash.background;
+  handle->callToActionBtn = splash.callToAction;
+  for (Transform* child : splash.childSort) handle->splashChildSort.emplace_back(child);
+  handle->slpashFakeCollider = splash.fakeCollider;
+  handle->bgNativeColor = kOrganicSplashColor;
+  // Non-organic users' presses land a little higher than the card shows.
+  handle->offsetFullAds = {0, 90};
+  return handle;
 }
 
 NativeAdBridge* CreateNativeAdBridge() {

@@ -14,6 +14,7 @@
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
 #include "game/ads/admob_native_panel.h"
+#include "game/ads/game_native_handle.h"
 #include "game/ads/native_ad_bridge.h"
 
 namespace content::ads {
@@ -51,5 +52,17 @@ NativeSplashLayout BuildNativeSplash(engine::Transform* parent);
 
 // The bridge's object (kept across scene loads), a root object.
 NativeAdBridge* CreateNativeAdBridge();
+
+// The sorting order of the native ads' canvas: over the game's screens and dialogs, under the
+// loading overlay.
+inline constexpr int kNativeAdsSortingOrder = 700;
+// The organic user's splash background.
+inline constexpr engine::Color kOrganicSplashColor{0.96f, 0.93f, 1.0f, 1};
+
+// The orchestrator's object (kept across scene loads), a root object with its canvas: the five
+// containers of the queue (the bottom banner, the collab card at the bottom, and the three
+// full-screen follow-ups), each with its panel, and the splash layout. Every container starts
+// hidden. Its first frame has not run.
+GameNativeHandle* CreateGameNativeHandle(bool useNativeBridge = false);
 
 }  // namespace content::ads

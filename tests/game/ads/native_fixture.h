@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ads_fixture.h"
+#include "game/ads/admob_native_panel.h"
 #include "game/ads/game_flow_flags.h"
 #include "game/analytics/firebase_log_handle.h"
 #include "services/ads/ads_sandbox.h"
@@ -27,6 +28,20 @@
 #include "services/sandbox/sdk_thread.h"
 
 namespace ads_test {
+
+// A recording provider that hands a native panel its units as the ad network handler does: it
+// clears `canShow` and gives the panel one unit named after its kind ("unit-Collab"), unless
+// `refuseNative` is set.
+class NativeProvider : public RecordingAdProvider {
+ public:
+  bool refuseNative = false;
+  void RequestNativeAds(AdmobNativePanel* panel) override {
+    RecordingAdProvider::RequestNativeAds(panel);
+    if (panel == nullptr || refuseNative) return;
+    panel->canShow = false;
+    panel->_HandleRequestNativeAds({"unit-" + ToString(panel->admobNativeType)}, true);
+  }
+};
 
 using services::java::NativeAdLibrary;
 using services::java::NativeKindScript;
@@ -82,7 +97,8 @@ class NativeTest : public AdsTest {
   // the test's.
   AdsManager* Facade() {
     if (AdsManager* ads = AdsManager::Instance()) return ads;
-    AdsManager* ads = MakeFacade(std::make_shared<RecordingAdProvider>(), settings_);
+    native_ = std::make_shared<NativeProvider>();
+    AdsManager* ads = MakeFacade(native_, settings_);
     ads->Inititalize();
     return ads;
   }
@@ -124,6 +140,7 @@ class NativeTest : public AdsTest {
   }
 
   std::shared_ptr<AdsSetting> settings_ = std::make_shared<AdsSetting>();
+  std::shared_ptr<NativeProvider> native_;
 };
 
 }  // namespace ads_test

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "content/ads/ads_content.h"
 #include "content/ads/native_content.h"
+#include "game/ads/game_native_handle.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/texture.h"
 #include "native_fixture.h"
@@ -93,6 +95,36 @@ TEST_F(NativeRenderTest, TheFullScreenAdCoversTheGameWithItsCardAndSkipCountdown
   EXPECT_LT(Distance(shot->GetPixel(60, 200), engine::UiPalette::Cream), 0.1f) << "the card";
   EXPECT_LT(Distance(shot->GetPixel(92, 152), engine::UiPalette::Rose), 0.2f) << "the call to action, left of its label";
   EXPECT_EQ(panel->closeTxt->GetText().rfind("Skip ads in ", 0), 0u);
+}
+
+// The splash scene's native card fills the lower part of the screen: for a non-organic user with the
+// tall button on top and a white background; the organic layout (which such users are never
+// shown, as they get no native splash) has the picture on top, a tinted background and a low button.
+TEST_F(NativeRenderTest, TheNativeSplashInBothLayouts) {
+  settings_->useNativeSplash = true;
+  settings_->useMrectSplash = false;
+  Switches();  // native ads on
+  GameNativeHandle* handle = content::ads::CreateGameNativeHandle();
+  Frame();
+  GameFlowFlags::SetUseFullAds(true);
+  handle->RequestNativeSplash();
+  Run(1.0);
+  ASSERT_TRUE(handle->nativeSplash->canShow);
+  handle->ShowMrectBanner();
+  Run(0.5);
+  auto nonOrganic = Shot("native_splash_non_organic");
+  // The button (180 units tall) is the top part: its pink band lies above the picture.
+  EXPECT_LT(Distance(nonOrganic->GetPixel(60, 440), engine::UiPalette::Rose), 0.25f) << "the call to action on top";
+  EXPECT_LT(Distance(nonOrganic->GetPixel(30, 300), engine::Color::White()), 0.1f) << "white background";
+
+  GameFlowFlags::SetUseFullAds(false);
+  handle->ShowNativeSplash(true);
+  EXPECT_FALSE(handle->nativeSplashParent->ActiveSelf()) << "an organic user never sees it";
+  handle->nativeSplashParent->SetActive(true);  // for the picture
+  Run(0.5);
+  auto organic = Shot("native_splash_organic");
+  EXPECT_LT(Distance(organic->GetPixel(60, 100), engine::UiPalette::Rose), 0.25f) << "the call to action below";
+  EXPECT_LT(Distance(organic->GetPixel(30, 300), content::ads::kOrganicSplashColor), 0.1f) << "tinted background";
 }
 
 }  // namespace
