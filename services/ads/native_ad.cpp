@@ -25,6 +25,9 @@ ClickAreas& Areas() {
 }
 
 void DropAreasOf(const NativeAd* ad) {
+  // The ads seen are let go only after the lock: one of them may be the last owner of its ad,
+  // whose destructor comes back here.
+  std::vector<std::shared_ptr<NativeAd>> seen;
   ClickAreas& a = Areas();
   std::lock_guard lock(a.mutex);
   for (auto it = a.byObject.begin(); it != a.byObject.end();) {
@@ -34,6 +37,7 @@ void DropAreasOf(const NativeAd* ad) {
     } else {
       ++it;
     }
+    if (live) seen.push_back(std::move(live));
   }
 }
 
