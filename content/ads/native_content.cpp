@@ -343,6 +343,7 @@ GameNativeHandle* CreateGameNativeHandle(bool useNativeBridge) {
   RectTransform* splashFull = container("SplashFull", {}, 0);
 
   handle->nativeDefault = BuildNativeBanner(banner, AdmobNativeType::Default);
+  handle->nativeDefault->GetGameObject()->AddComponent<NativeBottomHellper>();
   handle->nativeCollab = BuildNativeCard(collab, AdmobNativeType::Collab, true);
   handle->nativeInter = BuildNativeFullScreen(inter, AdmobNativeType::Inter);
   handle->nativeReward = BuildNativeFullScreen(reward, AdmobNativeType::Reward);
@@ -360,6 +361,46 @@ GameNativeHandle* CreateGameNativeHandle(bool useNativeBridge) {
   // Non-organic users' presses land a little higher than the card shows.
   handle->offsetFullAds = {0, 90};
   return handle;
+}
+
+AdNativeGame* CreateAdNativeGame() {
+  engine::Engine::DeferActivation defer;
+  engine::GameObject* go = engine::GameObject::Create<RectTransform>("AdNativeGame");
+  auto* holder = go->AddComponent<AdNativeGame>();
+  RectTransform* native = UiFactory::CreateRect("Native Home", go->GetTransform(), kNativeCardSize);
+  native->GetGameObject()->SetActive(false);
+  holder->nativeHomeParent = native->GetGameObject();
+  holder->nativeHome = BuildNativeCard(native, AdmobNativeType::Home, false);
+  return holder;
+}
+
+InitNativeHelper* CreateInitNativeHelper() {
+  return engine::GameObject::Create("InitNativeHelper")->AddComponent<InitNativeHelper>();
+}
+
+AdBannerFakeCollab* CreateAdBannerFakeCollab() {
+  engine::Engine::DeferActivation defer;
+  engine::Canvas* canvas = UiFactory::CreateCanvas("AdBannerFakeCollab", kNativeAdsSortingOrder - 50);
+  Transform* root = canvas->GetTransform();
+  auto* overlay = canvas->GetGameObject()->AddComponent<AdBannerFakeCollab>();
+  // The MREC (300 x 250 dp, some 840 x 700 units on a phone) sits on this card.
+  engine::Image* card = UiFactory::CreatePanel("Background", root, {920, 800});
+  card->GetGameObject()->SetActive(false);
+  AdBadge(card->GetTransform(), {-380, 360}, 50);
+  engine::Button* close = CloseButton(card->GetTransform(), 84);
+  Place(close->GetRectTransform(), {430, 370});
+  overlay->backGround = card->GetGameObject();
+  overlay->closeBtn = close;
+  auto handle = [&](const char* name, MrectType type) {
+    auto* mrec = engine::GameObject::Create(name, root)->AddComponent<AdmobMrectHandle>();
+    mrec->mrectType = type;
+    mrec->preload = true;
+    mrec->mrec_pos = RectanglePosition::Center;
+    return engine::Ref<AdmobMrectHandle>(mrec);
+  };
+  overlay->homeBanner = handle("Home MREC", MrectType::collab_home);
+  overlay->gameBanner = handle("Game MREC", MrectType::collab_game);
+  return overlay;
 }
 
 NativeAdBridge* CreateNativeAdBridge() {

@@ -16,6 +16,7 @@
 #include "game/ads/admob_native_panel.h"
 #include "game/ads/game_native_handle.h"
 #include "game/ads/native_ad_bridge.h"
+#include "game/ads/screen_hooks.h"
 
 namespace content::ads {
 
@@ -63,6 +64,16 @@ inline constexpr engine::Color kOrganicSplashColor{0.96f, 0.93f, 1.0f, 1};
 // containers of the queue (the bottom banner, the collab card at the bottom, and the three
 // full-screen follow-ups), each with its panel, and the splash layout. Every container starts
 // hidden. Its first frame has not run.
+// The bottom banner carries the NativeBottomHellper, so whoever follows it knows when it is seen.
 GameNativeHandle* CreateGameNativeHandle(bool useNativeBridge = false);
+
+// The home native-ad holder (kept across scene loads), a root object: its native object (a card of
+// the Home kind) waits hidden under it until a screen borrows it for its slot.
+AdNativeGame* CreateAdNativeGame();
+// The object that queues the bottom native banner on its first frame (kept across scene loads).
+InitNativeHelper* CreateInitNativeHelper();
+// The collab MREC overlay on a canvas of its own: a rounded background with a close button behind
+// the MREC (shown in the middle of the screen), the home and the game MREC handles, both preloading.
+AdBannerFakeCollab* CreateAdBannerFakeCollab();
 
 }  // namespace content::ads
