@@ -1,5 +1,7 @@
 #include "content/ads/native_content.h"
 
+#include "content/ads/ads_content.h"
+
 #include <algorithm>
 
 #include "engine/render/texture.h"
@@ -33,11 +35,25 @@ engine::Text* Label(const char* name, Transform* parent, int size, Vector2 box, 
   return label;
 }
 
-// A one-line label: a long text runs on under the card's mask instead of onto the next line.
-engine::Text* Line(const char* name, Transform* parent, int size, Vector2 box, Vector2 at, Color color) {
-  engine::Text* label = Label(name, parent, size, box, at, color);
-  label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+// A label clipped to its box, so a text far too long never runs over its neighbours.
+engine::Text* Clipped(const char* name, Transform* parent, int size, Vector2 box, Vector2 at, Color color,
+                      TextAnchor alignment, bool oneLine) {
+  RectTransform* clip = UiFactory::CreateRect(name, parent, box, at);
+  clip->GetGameObject()->AddComponent<engine::RectMask2D>();
+  engine::Text* label = UiFactory::CreateText("Text", clip, "", size, box, color, alignment);
+  UiFactory::Stretch(label->GetRectTransform());
+  if (oneLine) label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
   return label;
+}
+
+// One line: a long text runs on under its box's edge instead of onto the next line.
+engine::Text* Line(const char* name, Transform* parent, int size, Vector2 box, Vector2 at, Color color) {
+  return Clipped(name, parent, size, box, at, color, TextAnchor::MiddleLeft, true);
+}
+
+// Wrapped lines from the top of the box; what does not fit is cut at its bottom.
+engine::Text* Paragraph(const char* name, Transform* parent, int size, Vector2 box, Vector2 at, Color color) {
+  return Clipped(name, parent, size, box, at, color, TextAnchor::UpperLeft, false);
 }
 
 // The lemon "Ad" pill that tells the player what this is.
@@ -59,9 +75,32 @@ engine::Image* Picture(const char* name, Transform* parent, Vector2 box, Vector2
   return image;
 }
 
-// The panel's own icon when an ad has none: a soft rose play mark.
+// The panel's own icon when an ad has none: a white play mark on a rounded rose square.
 const engine::SpritePtr& FallbackIcon() {
-  static const engine::SpritePtr sprite = engine::UiArt::IconSprite(engine::UiIcon::Play, 128);
+  static const engine::SpritePtr sprite = [] {
+    constexpr int n = 128;
+    constexpr float radius = 28;
+    const engine::SpritePtr glyph = engine::UiArt::IconSprite(engine::UiIcon::Play, n);
+    const auto* mark = dynamic_cast<const engine::Texture2D*>(glyph->GetTexture().get());
+    const bool usable = mark != nullptr && mark->Width() == n && mark->Height() == n;
+    const std::vector<engine::Color32> markPixels = usable ? mark->GetPixels32() : std::vector<engine::Color32>();
+    auto texture = std::make_shared<engine::Texture2D>(n, n);
+    texture->SetName("native_fallback_icon");
+    std::vector<engine::Color32> pixels(static_cast<size_t>(n) * n);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float cx = std::clamp(x + 0.5f, radius, n - radius), cy = std::clamp(y + 0.5f, radius, n - radius);
+        const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+        const bool inside = dx * dx + dy * dy <= radius * radius;
+        Color c = Color::Lerp(UiPalette::Pink, UiPalette::Rose, static_cast<float>(y) / n);
+        if (usable) c = Color::Lerp(c, Color::White(), markPixels[static_cast<size_t>(y) * n + x].a / 255.0f * 0.95f);
+        c.a = inside ? 1.0f : 0.0f;
+        pixels[static_cast<size_t>(y) * n + x] = engine::Color32::From(c);
+      }
+    texture->SetPixels32(pixels);
+    texture->Apply(false);
+    return engine::Sprite::Create(texture, {0, 0, n, n}, {0.5f, 0.5f});
+  }();
   return sprite;
 }
 
@@ -112,6 +151,8 @@ AdmobNativePanel* PanelRoot(const char* name, Transform* parent, AdmobNativeType
   auto* panel = root->GetGameObject()->AddComponent<AdmobNativePanel>();
   panel->admobNativeType = type;
   panel->adIconSprite = FallbackIcon();
+  // A picture that does not come gives way to a slime of the game's own.
+  panel->adImageSprite = engine::UiArt::LoadSprite(LoadingPictures().front());
   return panel;
 }
 
@@ -191,7 +232,7 @@ AdmobNativePanel* BuildNativeCard(Transform* parent, AdmobNativeType type, bool 
   panel->price = Line("Price", install, 30, {120, 44}, {-90, 0}, UiPalette::Berry);
   panel->store = Line("Store", install, 28, {240, 44}, {200, 0}, kSoftInk);
   panel->adImage = Picture("Picture", card, {540, 283}, {-200, -52});
-  panel->adBody = Label("Body", card, 30, {360, 283}, {285, -52}, UiPalette::Ink, TextAnchor::UpperLeft);
+  panel->adBody = Paragraph("Body", card, 30, {360, 283}, {285, -52}, UiPalette::Ink);
   engine::Text* cta = nullptr;
   panel->callToAction = CallToAction(card, {920, 90}, {0, -262}, &cta)->GetGameObject();
   panel->callToActionText = cta;
@@ -227,7 +268,7 @@ AdmobNativePanel* BuildNativeFullScreen(Transform* parent, AdmobNativeType type)
   Place(panel->adChoice->GetRectTransform(), {426, 690});
   panel->adImage = Picture("Picture", card, {880, 461}, {0, 410});
   panel->adIcon = Picture("Icon", card, {180, 180}, {-350, 60});
-  panel->adHeadLine = Label("Headline", card, 52, {600, 130}, {100, 95}, UiPalette::Ink, TextAnchor::UpperLeft);
+  panel->adHeadLine = Paragraph("Headline", card, 52, {600, 130}, {100, 95}, UiPalette::Ink);
   panel->adHeadLine->SetLineSpacing(0.95f);
   panel->advertiser = Line("Advertiser", card, 36, {600, 50}, {100, 0}, kSoftInk);
   RectTransform* install = UiFactory::CreateRect("Install", card, {880, 60}, {0, -95});
@@ -236,7 +277,7 @@ AdmobNativePanel* BuildNativeFullScreen(Transform* parent, AdmobNativeType type)
   panel->starRatingFill = Stars(install, 260, {-300, 0});
   panel->price = Line("Price", install, 40, {160, 60}, {-80, 0}, UiPalette::Berry);
   panel->store = Line("Store", install, 36, {330, 60}, {265, 0}, kSoftInk);
-  panel->adBody = Label("Body", card, 40, {820, 330}, {0, -310}, UiPalette::Ink, TextAnchor::UpperLeft);
+  panel->adBody = Paragraph("Body", card, 40, {820, 330}, {0, -310}, UiPalette::Ink);
   engine::Text* cta = nullptr;
   panel->callToAction = CallToAction(card, {780, 150}, {0, -610}, &cta)->GetGameObject();
   panel->callToActionText = cta;

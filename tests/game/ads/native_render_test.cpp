@@ -97,6 +97,33 @@ TEST_F(NativeRenderTest, TheFullScreenAdCoversTheGameWithItsCardAndSkipCountdown
   EXPECT_EQ(panel->closeTxt->GetText().rfind("Skip ads in ", 0), 0u);
 }
 
+// An ad with nothing but trouble: no icon, a broken picture, texts far too long, no call to action
+// and no rating. The card keeps its shape and what spills over stays on it.
+TEST_F(NativeRenderTest, AnAdWithMissingAndOverlongAssetsStaysInsideItsCard) {
+  engine::RectTransform* slot = engine::UiFactory::CreateRect("Collab", ads_->GetTransform(), {1000, 640}, {0, 400},
+                                                               {0.5f, 0});
+  AdmobNativePanel* panel = content::ads::BuildNativeCard(slot, AdmobNativeType::Collab, true);
+  panel->adImageSprite = engine::UiArt::LoadSprite(content::ads::LoadingPictures().front());
+  services::ads::NativeAd::Assets a;
+  a.icon = nullptr;
+  a.images = {std::make_shared<services::ads::AdImage>(10, 10)};
+  a.images[0]->MutablePixels().resize(7);
+  a.headline = std::string(5000, 'W');
+  a.body = std::string(3000, 'b') + " the end";
+  a.advertiser = std::string(4000, 'A');
+  a.store = std::string(2000, 'S');
+  a.price = "";
+  a.callToAction = "";
+  a.starRating = -3;
+  panel->SetNativeAds(services::ads::NativeAd::Make("unit", a, services::ads::AdOutcome{}, nullptr));
+  Run(0.5);
+  auto shot = Shot("native_card_bad_input");
+  EXPECT_GT(Distance(shot->GetPixel(10, 380), engine::UiPalette::Cream), 0.05f) << "nothing spills above the card";
+  EXPECT_GT(Distance(shot->GetPixel(530, 200), engine::UiPalette::Cream), 0.05f) << "nor to its right";
+  EXPECT_EQ(panel->callToActionText->GetText(), "OPEN");
+  EXPECT_EQ(panel->price->GetText(), "FREE");
+}
+
 // The splash scene's native card fills the lower part of the screen: for a non-organic user with the
 // tall button on top and a white background; the organic layout (which such users are never
 // shown, as they get no native splash) has the picture on top, a tinted background and a low button.
