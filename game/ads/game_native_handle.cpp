@@ -391,26 +391,24 @@ void GameNativeHandle::HideMrectBanner() {
 // --- full-screen follow-ups through the bridge ----------------------------------------------------
 
 void GameNativeHandle::OnBridgeInterShowComplete(SimpleCallback continuation) {
-  callbackInter = std::move(continuation);
-  nativeFullType = FullType::Inter;
-  const int shown = static_cast<int>(nativeFullInterShowSuccess);
-  const Case adCase = nativeFullInterShowSuccess < static_cast<float>(AdmobNativePanel::nativeFullShowTimer())
-                          ? Case::ForceClick
-                      : shown % 2 == 1 ? Case::Default
-                                       : Case::CountDount;
-  // Nothing went out (no bridge, no library, a failed call): the game goes on at once.
-  if (!ShowNativeFull(adCase, FullType::Inter)) Run(callbackInter);
+  BridgeFollowUp(FullType::Inter, nativeFullInterShowSuccess, callbackInter, std::move(continuation));
 }
 
 void GameNativeHandle::OnBridgeRewardShowComplete(SimpleCallback continuation) {
-  callbackReward = std::move(continuation);
-  nativeFullType = FullType::Reward;
-  const int shown = static_cast<int>(nativeFullRewardShowSuccess);
-  const Case adCase = nativeFullRewardShowSuccess < static_cast<float>(AdmobNativePanel::nativeFullShowTimer())
-                          ? Case::ForceClick
-                      : shown % 2 == 1 ? Case::Default
-                                       : Case::CountDount;
-  if (!ShowNativeFull(adCase, FullType::Reward)) Run(callbackReward);
+  BridgeFollowUp(FullType::Reward, nativeFullRewardShowSuccess, callbackReward, std::move(continuation));
+}
+
+void GameNativeHandle::BridgeFollowUp(FullType type, float shownSoFar, SimpleCallback& pending,
+                                      SimpleCallback continuation) {
+  pending = std::move(continuation);
+  nativeFullType = type;
+  // The first shows ask for the click; then the cases alternate with the impressions.
+  const int shown = static_cast<int>(shownSoFar);
+  const Case adCase = shownSoFar < static_cast<float>(AdmobNativePanel::nativeFullShowTimer()) ? Case::ForceClick
+                      : shown % 2 == 1                                                         ? Case::Default
+                                                                                               : Case::CountDount;
+  // Nothing went out (no bridge, no library, a failed call): the game goes on at once.
+  if (!ShowNativeFull(adCase, type)) Run(pending);
 }
 
 void GameNativeHandle::OnBridgeSplashShowComplete() {

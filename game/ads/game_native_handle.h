@@ -144,6 +144,10 @@ class GameNativeHandle : public engine::Component {
   // Asks the bridge for a full-screen ad; false when nothing went out.
   bool ShowNativeFull(NativeAdBridge::NativeAdCase index, NativeAdBridge::NativeAdFullType type);
   void AttachBridgeFullHandlers();
+  // The library's full-screen ad after an interstitial or a rewarded video; `pending` holds the
+  // continuation until the ad ends.
+  void BridgeFollowUp(NativeAdBridge::NativeAdFullType type, float shownSoFar, SimpleCallback& pending,
+                      SimpleCallback continuation);
   void SetWaitSplashAds(bool value);
   static void Run(SimpleCallback& callback);
 

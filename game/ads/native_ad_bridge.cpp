@@ -194,40 +194,34 @@ bool NativeAdBridge::CallLibrary(const char* method, const java::JavaArgs& args)
   }
 }
 
-bool NativeAdBridge::ShowNativeSplash(NativePosition position, int x, int y) {
-  if (isNativeSplashLoading || nativeAdManager.IsNull()) return false;
-  isNativeSplashLoading = true;
-  if (!CallLibrary("showNativeSplash", {Unit(nativeSplashUnitId), static_cast<int32_t>(position), x, y,
-                                        CaseByOrganic(), true})) {
-    isNativeSplashLoading = false;
+bool NativeAdBridge::Request(bool& outstanding, const char* method, const java::JavaArgs& args, const char* callType) {
+  if (nativeAdManager.IsNull()) return false;
+  outstanding = true;
+  if (!CallLibrary(method, args)) {
+    outstanding = false;  // nothing went out: the kind stays free
     return false;
   }
-  FirebaseLogHandle::OnAdsCall("native_splash", kEveryWhere, kDefaultUnit);
+  FirebaseLogHandle::OnAdsCall(callType, kEveryWhere, kDefaultUnit);
   return true;
+}
+
+bool NativeAdBridge::ShowNativeSplash(NativePosition position, int x, int y) {
+  if (isNativeSplashLoading) return false;
+  return Request(isNativeSplashLoading, "showNativeSplash",
+                 {Unit(nativeSplashUnitId), static_cast<int32_t>(position), x, y, CaseByOrganic(), true}, "native_splash");
 }
 
 bool NativeAdBridge::ShowNativeCollab(NativePosition position, int x, int y, NativeAdCase index) {
-  if (isCollabLoaded || nativeAdManager.IsNull()) return false;
-  isCollabLoaded = true;
-  if (!CallLibrary("showNativeCollab", {Unit(nativeCollabUnitId), static_cast<int32_t>(position), x, y,
-                                        static_cast<int32_t>(index), true})) {
-    isCollabLoaded = false;
-    return false;
-  }
-  FirebaseLogHandle::OnAdsCall("native_collab", kEveryWhere, kDefaultUnit);
-  return true;
+  if (isCollabLoaded) return false;
+  return Request(isCollabLoaded, "showNativeCollab",
+                 {Unit(nativeCollabUnitId), static_cast<int32_t>(position), x, y, static_cast<int32_t>(index), true},
+                 "native_collab");
 }
 
 bool NativeAdBridge::ShowNativeBanner(NativePosition position, int x, int y) {
-  if (isCollabShowing || isNativeBannerLoading || nativeAdManager.IsNull()) return false;
-  isNativeBannerLoading = true;
-  if (!CallLibrary("showNativeBanner", {Unit(nativeBanner), static_cast<int32_t>(position), x, y,
-                                        CaseByOrganic(), true})) {
-    isNativeBannerLoading = false;
-    return false;
-  }
-  FirebaseLogHandle::OnAdsCall("native_banner", kEveryWhere, kDefaultUnit);
-  return true;
+  if (isCollabShowing || isNativeBannerLoading) return false;
+  return Request(isNativeBannerLoading, "showNativeBanner",
+                 {Unit(nativeBanner), static_cast<int32_t>(position), x, y, CaseByOrganic(), true}, "native_banner");
 }
 
 bool NativeAdBridge::ShowNativeFull(NativeAdCase index, NativeAdFullType type) {
@@ -237,13 +231,10 @@ bool NativeAdBridge::ShowNativeFull(NativeAdCase index, NativeAdFullType type) {
                                                                : nativeInterFull;
   AdsManager* ads = AdsManager::Instance();
   if (ads != nullptr) ads->MuteGameSound();
-  isNativeFullLoading = true;
-  if (!CallLibrary("showNativeFull", {Unit(unit), static_cast<int32_t>(index), true})) {
-    isNativeFullLoading = false;
+  if (!Request(isNativeFullLoading, "showNativeFull", {Unit(unit), static_cast<int32_t>(index), true}, "native_full")) {
     if (ads != nullptr) ads->OpenGameSound();
     return false;
   }
-  FirebaseLogHandle::OnAdsCall("native_full", kEveryWhere, kDefaultUnit);
   if (fullTimeout_) StopCoroutine(fullTimeout_);
   fullTimeout_ = StartCoroutine(FullTimeout(nativeFullTimeout));
   return true;

@@ -158,6 +158,9 @@ class NativeAdBridge : public PersistentSingleton<NativeAdBridge> {
   std::string Unit(const std::string& own) const;
   // The library's call; false (and an error line) when there is no library or the call failed.
   bool CallLibrary(const char* method, const services::java::JavaArgs& args);
+  // A request of a kind: `outstanding` set while it is sent (cleared again when the call fails),
+  // then the call event of `callType`. False when nothing went out.
+  bool Request(bool& outstanding, const char* method, const services::java::JavaArgs& args, const char* callType);
   engine::Routine FullTimeout(float seconds);
 
   // On the main thread, for the listener: raises the kind's event of `callback` with `msg`, then the

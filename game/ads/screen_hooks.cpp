@@ -6,23 +6,16 @@
 
 // --- banners --------------------------------------------------------------------------------------
 
-void UISmallBannerHelper::OnEnable() {
-  AdsManager* ads = AdsManager::Instance();
-  if (ads == nullptr) return;
-  if (showOnEnable) {
-    ads->ShowSmallBanner();
-  } else {
-    ads->HideSmallBanner();
-  }
-}
+void UISmallBannerHelper::OnEnable() { Show(showOnEnable); }
+void UISmallBannerHelper::OnDisable() { Show(!showOnEnable); }
 
-void UISmallBannerHelper::OnDisable() {
+void UISmallBannerHelper::Show(bool show) {
   AdsManager* ads = AdsManager::Instance();
   if (ads == nullptr) return;
-  if (showOnEnable) {
-    ads->HideSmallBanner();
-  } else {
+  if (show) {
     ads->ShowSmallBanner();
+  } else {
+    ads->HideSmallBanner();
   }
 }
 

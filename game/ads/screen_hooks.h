@@ -32,6 +32,9 @@ class UISmallBannerHelper : public engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  void Show(bool show);
 };
 
 class UIMrecDefaultHelper : public engine::Component {

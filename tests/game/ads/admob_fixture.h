@@ -145,27 +145,8 @@ class AdMobTest : public AdsTest {
     for (const auto& l : AdsTesting::Loads()) units.push_back(l.unitId);
     return units;
   }
-  // The funnel events so far ("inter_home_call(OnHomeSetting)"; paid events apart), optionally of
-  // one ad type only.
-  static std::vector<std::string> Funnel(const std::string& type = {}) {
-    std::vector<std::string> out;
-    for (const auto& e : services::firebase::FirebaseAnalytics::Events()) {
-      if (!type.empty() && e.name.rfind(type + "_", 0) != 0) continue;
-      if (e.name.ends_with("_admob_revenue")) continue;
-      std::string placement;
-      for (const auto& p : e.parameters)
-        if (p.Name() == "placement" && p.IsText()) placement = p.Text();
-      out.push_back(e.name + "(" + placement + ")");
-    }
-    return out;
-  }
   static int Count(const std::vector<std::string>& list, const std::string& item) {
     return static_cast<int>(std::count(list.begin(), list.end(), item));
-  }
-  static bool Logged(const std::string& part, engine::LogLevel level) {
-    for (const engine::LogEntry& e : engine::Log::Entries())
-      if (e.level == level && e.message.find(part) != std::string::npos) return true;
-    return false;
   }
 
   std::shared_ptr<AdsSetting> settings_;

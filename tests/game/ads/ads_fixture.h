@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/base/log.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/ads_manager.h"
 #include "game/analytics/firebase_handle.h"
+#include "services/analytics/firebase_analytics.h"
 #include "recording_ad_provider.h"
 #include "services/ads/mobile_ads.h"
 #include "services/consent/consent.h"
@@ -86,6 +88,27 @@ class AdsTest : public ::testing::Test {
   FirebaseRemoteData& Switches() {
     if (FirebaseHandle::Instance() == nullptr) engine::GameObject::Create("Firebase")->AddComponent<FirebaseHandle>();
     return FirebaseHandle::Instance()->RemoteData();
+  }
+
+  // The funnel events so far ("inter_home_call(OnHomeSetting)"; paid events apart), optionally of
+  // one ad type only.
+  static std::vector<std::string> Funnel(const std::string& type = {}) {
+    std::vector<std::string> out;
+    for (const auto& e : services::firebase::FirebaseAnalytics::Events()) {
+      if (!type.empty() && e.name.rfind(type + "_", 0) != 0) continue;
+      if (e.name.ends_with("_admob_revenue")) continue;
+      std::string placement;
+      for (const auto& p : e.parameters)
+        if (p.Name() == "placement" && p.IsText()) placement = p.Text();
+      out.push_back(e.name + "(" + placement + ")");
+    }
+    return out;
+  }
+  // Some kept log line of `level` contains `part`.
+  static bool Logged(const std::string& part, engine::LogLevel level) {
+    for (const engine::LogEntry& e : engine::Log::Entries())
+      if (e.level == level && e.message.find(part) != std::string::npos) return true;
+    return false;
   }
 
   fs::path dir_;

@@ -103,25 +103,6 @@ class NativeTest : public AdsTest {
     return ads;
   }
 
-  // The funnel events so far, as "type_suffix(placement)", optionally of one type only; revenue
-  // apart.
-  static std::vector<std::string> Funnel(const std::string& type = {}) {
-    std::vector<std::string> out;
-    for (const auto& e : services::firebase::FirebaseAnalytics::Events()) {
-      if (!type.empty() && e.name.rfind(type + "_", 0) != 0) continue;
-      if (e.name.ends_with("_admob_revenue")) continue;
-      std::string placement;
-      for (const auto& p : e.parameters)
-        if (p.Name() == "placement" && p.IsText()) placement = p.Text();
-      out.push_back(e.name + "(" + placement + ")");
-    }
-    return out;
-  }
-  static bool Logged(const std::string& part, engine::LogLevel level) {
-    for (const engine::LogEntry& e : engine::Log::Entries())
-      if (e.level == level && e.message.find(part) != std::string::npos) return true;
-    return false;
-  }
   static bool HasLine(const std::string& line) {
     for (const engine::LogEntry& e : engine::Log::Entries())
       if (e.message == line) return true;
