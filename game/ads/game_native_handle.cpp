@@ -108,11 +108,16 @@ void GameNativeHandle::OnBridgeSplashLoaded(std::string) { OnNativeSplashLoaded(
 // --- the session ----------------------------------------------------------------------------------
 
 void GameNativeHandle::_InitOnOpenSession() {
-  if (!UseNativeBanner()) return;
+  AdsManager* ads = AdsManager::Instance();
+  if (!UseNativeBanner()) {
+    // No native follow-up will come after the splash ad: its end ends the start-up's wait.
+    if (ads != nullptr) ads->_OnSlashADsShowComplete.Add(this, &GameNativeHandle::EndSplashWait);
+    return;
+  }
   collabClicked = false;
   showNativeCollabCount = 0;
-  AdsManager* ads = AdsManager::Instance();
   const AdsSetting& settings = Settings();
+  bool splashFollowUp = false;
   if (AdmobNativePanel* panel = nativeDefault.Get()) {
     panel->_OnNativeClick.Add(this, &GameNativeHandle::OnDefaultClicked);
     panel->_OnRequireReload.Add(this, &GameNativeHandle::RequestNativeDefault);
@@ -126,6 +131,7 @@ void GameNativeHandle::_InitOnOpenSession() {
     if (settings.useInterSplash || settings.useOpenAdSplash) {
       ads->_OnSlashADsShowComplete.Add(this, &GameNativeHandle::OnBridgeSplashShowComplete);
       AttachBridgeFullHandlers();
+      splashFollowUp = true;
     }
   } else {
     if (AdmobNativePanel* panel = nativeCollab.Get()) {
@@ -135,6 +141,7 @@ void GameNativeHandle::_InitOnOpenSession() {
     }
     if (settings.useOpenAdsInter || settings.useOpenAdSplash) {
       ads->_OnSlashADsShowComplete.Add(this, &GameNativeHandle::OnPanelSplashShowComplete);
+      splashFollowUp = true;
       if (AdmobNativePanel* panel = nativeFullSplash.Get()) {
         panel->_OnNativeLoaded.Add(this, &GameNativeHandle::OnFullSplashLoaded);
         panel->_OnNativeLoadFailed.Add(this, &GameNativeHandle::OnFullSplashFailed);
@@ -143,8 +150,11 @@ void GameNativeHandle::_InitOnOpenSession() {
       }
     }
   }
+  if (!splashFollowUp) ads->_OnSlashADsShowComplete.Add(this, &GameNativeHandle::EndSplashWait);
   isInitiated = true;
 }
+
+void GameNativeHandle::EndSplashWait() { SetWaitSplashAds(false); }
 
 void GameNativeHandle::AttachBridgeFullHandlers() {
   NativeAdBridge::EventSet& e = NativeAdBridge::Events();

@@ -100,6 +100,8 @@ class GameNativeHandle : public engine::Component {
   // --- what the start-up, the splash scene and the screens call ----------------------------------
 
   // Attaches the native-ad handlers of the session when native ads and the master switch are on.
+  // When no native follow-up is to come after the splash ad (native ads off, or no splash format
+  // for the mode), the splash ad's end ends the start-up's splash-ad wait by itself.
   void _InitOnOpenSession();
   // Installs the full-screen follow-ups (the start-up flow's non-organic decision). Once.
   void _InitNativeInter();
@@ -149,6 +151,8 @@ class GameNativeHandle : public engine::Component {
   void BridgeFollowUp(NativeAdBridge::NativeAdFullType type, float shownSoFar, SimpleCallback& pending,
                       SimpleCallback continuation);
   void SetWaitSplashAds(bool value);
+  // The splash ad's end when no native follow-up comes after it.
+  void EndSplashWait();
   static void Run(SimpleCallback& callback);
 
   // Handlers of the first-frame group.

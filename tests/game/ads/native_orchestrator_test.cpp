@@ -495,6 +495,30 @@ TEST_F(NativeOrchestratorTest, TheSplashFollowUpEndsTheSplashWait) {
   }
 }
 
+// Without a native follow-up for the splash ad (native ads off, or a splash format that brings none
+// in this mode), the splash ad's own end ends the start-up's wait.
+TEST_F(NativeOrchestratorTest, WithoutASplashFollowUpTheSplashAdsEndEndsTheWait) {
+  struct Row {
+    const char* name;
+    bool nativeOn;
+  };
+  for (const Row& row : {Row{"native ads off", false}, Row{"the interstitial splash in panel mode", true}}) {
+    SCOPED_TRACE(row.name);
+    Switches().UseNative = row.nativeOn;
+    settings_->useInterSplash = true;
+    settings_->useOpenAdSplash = settings_->useOpenAdsInter = false;
+    Session();
+    GameFlowFlags::SetWaitSplashAds(true);
+    ads_->_SplashAdsShowCompleteCallBack();
+    Frame();
+    EXPECT_FALSE(GameFlowFlags::waitSplashAds());
+    EXPECT_EQ(handle_->isInitiated, row.nativeOn);
+    engine::Destroy(handle_->GetGameObject());
+    engine::Destroy(ads_->GetGameObject());
+    Frame();
+  }
+}
+
 TEST_F(NativeOrchestratorTest, WithAppOpenFollowUpsTheGameGoesOnWhileTheAppOpenAdIsUp) {
   settings_->useNativeInter = false;
   settings_->useOpenAdsInter = true;
