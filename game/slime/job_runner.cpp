@@ -36,7 +36,7 @@ void ThreadTeam::Run(BatchQueue& queue, int helpers) {
   wake_.notify_all();
   queue.Drain();
   std::unique_lock lock(mutex_);
-  // Helpers that wake from now on find the run closed; those inside it finish their chunk.
+  // Helpers that wake from now on find the run closed; those inside it finish their claim.
   queue_ = nullptr;
   openSeats_ = 0;
   done_.wait(lock, [this] { return busy_ == 0; });
@@ -151,7 +151,7 @@ int JobRunner::Threads() {
 }
 
 void JobRunner::RunParallel(BatchQueue& queue) {
-  const int helpers = std::min(Threads() - 1, queue.Chunks() - 1);
+  const int helpers = std::min(Threads() - 1, queue.Batches() - 1);
   if (helpers <= 0) {
     queue.Drain();
     return;

@@ -79,15 +79,16 @@ struct ChainedJob {
   }
 };
 
-// The batches of one parallel run, handed out a chunk of consecutive batches at a time to whichever
-// thread asks next, until none is left. It lives on the stack of the thread that started the run,
-// which waits for every thread that took part before it returns.
+// The batches of one parallel run, handed out a run of consecutive batches at a time to whichever
+// thread asks next, until none is left. Each claim takes a share of the batches still unclaimed,
+// so claims start long (few claims, each thread on long runs of memory) and end short (the threads
+// finish together, and one that starts late still finds work). The queue lives on the stack of the
+// thread that started the run, which waits for every thread that took part before it returns.
 class BatchQueue {
  public:
-  // Each thread takes about this many chunks of a run: enough to even out threads that start late
-  // or run slower, few enough to keep each thread on long runs of memory. Measured in bench/slime
-  // on a busy machine: with 8, the step of 66,000 vertices took twice as long as with 1 or 2.
-  static constexpr int kChunksPerThread = 2;
+  // A claim takes 1 / (kShare × threads) of the unclaimed batches, at least one. Measured in
+  // bench/slime: fixed claims of 1/8 or 1/2 of a thread's part, and shares of 1/4, were slower.
+  static constexpr int kShare = 2;
 
   template <class Job>
   BatchQueue(const Job& job, int length, int batchSize, int threads)
@@ -96,22 +97,24 @@ class BatchQueue {
         length_(length),
         batchSize_(batchSize),
         batches_((length - 1) / batchSize + 1),
-        chunk_(std::max(1, batches_ / (kChunksPerThread * std::max(1, threads)))) {}
+        divisor_(kShare * std::max(1, threads)) {}
   // The queue keeps a pointer to the job, which must outlive it.
   template <class Job>
   BatchQueue(const Job&& job, int length, int batchSize, int threads) = delete;
   BatchQueue(const BatchQueue&) = delete;
   BatchQueue& operator=(const BatchQueue&) = delete;
 
-  int Chunks() const { return (batches_ - 1) / chunk_ + 1; }
+  int Batches() const { return batches_; }
 
-  // Runs chunks until every batch has been taken. A job that throws ends the program: a half-run
+  // Runs claims until every batch has been taken. A job that throws ends the program: a half-run
   // frame step has no sound state to go back to.
   void Drain() noexcept {
-    for (;;) {
-      const int first = next_.fetch_add(chunk_, std::memory_order_relaxed);
-      if (first >= batches_) return;
-      run_(job_, first, std::min(batches_, first + chunk_), length_, batchSize_);
+    int first = next_.load(std::memory_order_relaxed);
+    while (first < batches_) {
+      const int take = std::max(1, (batches_ - first) / divisor_);
+      if (!next_.compare_exchange_weak(first, first + take, std::memory_order_relaxed)) continue;
+      run_(job_, first, first + take, length_, batchSize_);
+      first = next_.load(std::memory_order_relaxed);
     }
   }
 
@@ -126,7 +129,7 @@ class BatchQueue {
   int length_;
   int batchSize_;
   int batches_;
-  int chunk_;
+  int divisor_;
   // On a cache line of its own: every thread writes it, the fields above are only read.
   alignas(64) std::atomic<int> next_{0};
 };
