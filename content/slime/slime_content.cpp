@@ -22,7 +22,7 @@ using engine::Vector3;
 engine::MaterialPtr JellyMaterial() {
   auto jelly = std::make_shared<engine::Material>("Squish/Jelly");
   jelly->SetName("Jelly");
-  jelly->SetColor(Color(0.95f, 0.42f, 0.68f, 1));
+  jelly->SetColor(Color(0.98f, 0.38f, 0.66f, 1));
   jelly->SetColor("_RimColor", Color(1.0f, 0.9f, 0.96f, 1));
   jelly->SetColor("_SubsurfaceColor", Color(1.0f, 0.7f, 0.85f, 1));
   jelly->SetColor("_ReflectionColor", Color(1.0f, 0.97f, 1.0f, 1));
@@ -30,7 +30,7 @@ engine::MaterialPtr JellyMaterial() {
   jelly->SetFloat("_RimPower", 2.5f);
   jelly->SetFloat("_PressDarken", 0.3f);
   jelly->SetFloat("_PressSaturate", 0.9f);
-  jelly->SetFloat("_Reflection", 0.2f);
+  jelly->SetFloat("_Reflection", 0.5f);
   return jelly;
 }
 
@@ -122,10 +122,14 @@ const engine::Template& BeadDecorationTemplate() {
   return kTemplate;
 }
 
+void SetUpPlayLighting() {
+  engine::Graphics::SetMainLight(Vector3(-0.35f, 0.55f, -0.76f), Color(1.0f, 0.97f, 0.94f));
+  engine::Graphics::SetAmbient(Color(0.42f, 0.38f, 0.46f));
+}
+
 void RegisterSlimePlayScene() {
   engine::SceneManager::RegisterScene(kSlimePlayScene, [](engine::Scene&) {
-    engine::Graphics::SetMainLight(Vector3(-0.35f, 0.55f, -0.76f), Color(1.0f, 0.97f, 0.94f));
-    engine::Graphics::SetAmbient(Color(0.42f, 0.38f, 0.46f));
+    SetUpPlayLighting();
 
     engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");

@@ -34,6 +34,9 @@ const engine::Template& StarDecorationTemplate();
 const engine::Template& HeartDecorationTemplate();
 const engine::Template& BeadDecorationTemplate();
 
+// The key light and ambient light of the play view.
+void SetUpPlayLighting();
+
 // "SlimePlay": the main camera (orthographic, size 5) looking along +z at the slime, which fills
 // the view, a touch sound, and the star decoration riding on it.
 void RegisterSlimePlayScene();

@@ -2,7 +2,10 @@
 //
 // Shaders are the engine's own GLSL programs, found by name:
 //   "Squish/Jelly"  the slime: lit, glossy, darker and more saturated where pressed (uv0.z), shaded
-//                   across the visible rectangle given by the global vector "_Slime_Bounds".
+//                   across the visible rectangle given by the global vector "_Slime_Bounds", its
+//                   highlights rolled off by a soft shoulder. Its variant weights (_Grain, _Sparkle,
+//                   _Iridescence, _Clarity, _Metallic, _Stars, _Emission, 0 by default) turn the
+//                   one jelly into clay, glitter, pearl, glass, metal, galaxy or neon.
 //   "Squish/Lit"    lit, glossy meshes (decorations); instancing capable.
 //   "Squish/Unlit"  textured, coloured sprites and UI quads (alpha blended).
 //   "Squish/Text"   text glyphs from alpha textures (alpha blended).

@@ -1,0 +1,101 @@
+// Offscreen pictures for the content tests: an offscreen GL device of a chosen size, an engine with
+// a manual clock, the input and render systems, and a way to keep a frame as a PNG. Pictures are
+// written only when SQUISH_PICTURES names a folder, so a person can look at what the tests drew.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/input/screen.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+
+namespace content::testing {
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;
+  float Luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+};
+
+class OffscreenPictures : public ::testing::Test {
+ protected:
+  static constexpr double kDt = 1.0 / 60.0;
+
+  // Opens the device and the engine; skips the test where there is no offscreen GL.
+  void Open(int width, int height) {
+    engine::Log::SetConsole(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::GraphicsOptions options;
+    options.backend = engine::GraphicsBackend::Offscreen;
+    options.width = width;
+    options.height = height;
+    const engine::GraphicsInitResult opened = engine::GraphicsDevice::Initialize(options);
+    if (!opened) GTEST_SKIP() << "no offscreen GL here: " << opened.error;
+    device_ = engine::GraphicsDevice::Current();
+    device_->SetKeepLastFrame(true);
+    engine::Screen::Reset();
+    engine::Screen::SetSize(device_->PixelWidth(), device_->PixelHeight());
+    engine::InputState::Current().Reset();
+    engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
+    engine_->AddSystem<engine::InputSystem>();
+    engine_->AddSystem<engine::RenderSystem>();
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    engine::InputState::Current().Reset();
+    if (device_ != nullptr) engine::GraphicsDevice::Shutdown();
+  }
+
+  void Frame(int n = 1) { engine_->Step(n, kDt); }
+
+  int Width() const { return device_->LastFrameWidth(); }
+  int Height() const { return device_->LastFrameHeight(); }
+
+  // A pixel of the last frame; (0, 0) is the bottom-left corner, as screen points are.
+  Rgb Pixel(int x, int y) const {
+    const std::vector<uint8_t>& pixels = device_->LastFramePixels();
+    const uint8_t* p = &pixels[static_cast<size_t>((y * Width() + x) * 4)];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+  }
+
+  // The mean colour of a square of the last frame around (x, y).
+  Rgb MeanAround(int cx, int cy, int radius) const {
+    Rgb sum;
+    int count = 0;
+    for (int y = std::max(0, cy - radius); y <= std::min(Height() - 1, cy + radius); ++y) {
+      for (int x = std::max(0, cx - radius); x <= std::min(Width() - 1, cx + radius); ++x) {
+        const Rgb p = Pixel(x, y);
+        sum.r += p.r, sum.g += p.g, sum.b += p.b;
+        ++count;
+      }
+    }
+    return {sum.r / count, sum.g / count, sum.b / count};
+  }
+
+  // Keeps the last frame as <SQUISH_PICTURES>/<name>.png when that folder is given.
+  void Keep(const std::string& name) const {
+    const char* folder = std::getenv("SQUISH_PICTURES");
+    if (folder == nullptr || *folder == '\0') return;
+    std::filesystem::create_directories(folder);
+    std::string error;
+    EXPECT_TRUE(engine::SaveScreenshot(std::filesystem::path(folder) / (name + ".png"), &error)) << error;
+  }
+
+  engine::GraphicsDevice* device_ = nullptr;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace content::testing
