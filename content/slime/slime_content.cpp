@@ -4,17 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "content/slime/catalogue_content.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resources.h"
+#include "game/play/game_slime_manager.h"
 
 namespace content::slime {
 
-using Blobmesh::DecorationInfo;
-using Blobmesh::DecorationSpawner;
 using Blobmesh::Slime;
 using engine::Color;
 using engine::Vector3;
@@ -35,51 +35,6 @@ engine::MaterialPtr JellyMaterial() {
 }
 
 namespace {
-
-engine::MaterialPtr LitMaterial(const char* name, Color color, float glossiness) {
-  auto material = std::make_shared<engine::Material>("Squish/Lit");
-  material->SetName(name);
-  material->SetEnableInstancing(true);
-  material->SetColor(color);
-  material->SetFloat("_Glossiness", glossiness);
-  return material;
-}
-
-// One decoration kind: a random twist about the normal and a slight tilt.
-DecorationInfo Kind(engine::MeshPtr mesh, engine::MaterialPtr material, float fill, float scale) {
-  DecorationInfo info;
-  info.mesh = std::move(mesh);
-  info.material = std::move(material);
-  info.fill = fill;
-  info.scale = scale;
-  info.normalOffset = 0.5f * scale;
-  info.pressOffset = 0.25f * scale;
-  info.minRotation = Vector3(-12, -12, 0);
-  info.maxRotation = Vector3(12, 12, 360);
-  return info;
-}
-
-engine::Template DecorationTemplate(const char* name, std::vector<DecorationInfo> (*kinds)()) {
-  return engine::Template::Make<DecorationSpawner>(name, [name, kinds](engine::Transform* parent) {
-    engine::GameObject* go = engine::GameObject::Create(name, parent);
-    go->AddComponent<DecorationSpawner>()->SetDecorationInfos(kinds());
-    return go;
-  });
-}
-
-std::vector<DecorationInfo> StarKinds() {
-  return {Kind(StarMesh(), LitMaterial("Star", Color(1.0f, 0.8f, 0.2f), 0.85f), 0.02f, 0.34f)};
-}
-
-std::vector<DecorationInfo> HeartKinds() {
-  return {Kind(HeartMesh(), LitMaterial("Heart", Color(0.95f, 0.16f, 0.36f), 0.8f), 0.016f, 0.32f),
-          Kind(BeadMesh(), LitMaterial("Small Bead", Color(1.0f, 1.0f, 1.0f), 0.95f), 0.008f, 0.16f)};
-}
-
-std::vector<DecorationInfo> BeadKinds() {
-  return {Kind(BeadMesh(), LitMaterial("Mint Bead", Color(0.4f, 0.92f, 0.78f), 0.95f), 0.02f, 0.22f),
-          Kind(BeadMesh(), LitMaterial("Lilac Bead", Color(0.66f, 0.52f, 1.0f), 0.95f), 0.02f, 0.22f)};
-}
 
 // A sound source that plays nothing until asked. A missing clip leaves it empty; the resources
 // have already said which file was missing.
@@ -107,21 +62,6 @@ const engine::Template& SlimeTemplate() {
   return kTemplate;
 }
 
-const engine::Template& StarDecorationTemplate() {
-  static const engine::Template kTemplate = DecorationTemplate("Stars", &StarKinds);
-  return kTemplate;
-}
-
-const engine::Template& HeartDecorationTemplate() {
-  static const engine::Template kTemplate = DecorationTemplate("Hearts", &HeartKinds);
-  return kTemplate;
-}
-
-const engine::Template& BeadDecorationTemplate() {
-  static const engine::Template kTemplate = DecorationTemplate("Beads", &BeadKinds);
-  return kTemplate;
-}
-
 void SetUpPlayLighting() {
   engine::Graphics::SetMainLight(Vector3(-0.35f, 0.55f, -0.76f), Color(1.0f, 0.97f, 0.94f));
   engine::Graphics::SetAmbient(Color(0.42f, 0.38f, 0.46f));
@@ -141,15 +81,24 @@ void RegisterSlimePlayScene() {
     camera->SetFarClipPlane(40);
     camera->SetBackgroundColor(Color(0.96f, 0.9f, 0.96f));
 
-    Slime* slime = engine::Instantiate<Slime>(SlimeTemplate());
-    slime->SetCamera(camera);
-    slime->SetAutoGenerateMesh(true);
-    // The touch sound comes from whoever runs the play; here the scene holds it.
-    engine::GameObject* touch = engine::GameObject::Create("Slime Touch Sound");
-    slime->SetSFXOnTouchDown(AddSound(touch, kTouchSoundPath, false));
+    MakeCatalogueKeeper();
 
-    DecorationSpawner* stars = engine::Instantiate<DecorationSpawner>(StarDecorationTemplate());
-    stars->SetSlime(slime);
+    // The play session with the holders of what it makes: the slime at the origin, the
+    // decorations riding it, the dirt layer and, in front of the sheet, the sponge.
+    engine::GameObject* sessionObject = engine::GameObject::Create("Play Session");
+    auto* session = sessionObject->AddComponent<GameSlimeManager>();
+    engine::Transform* root = sessionObject->GetTransform();
+    session->mainCamera = camera;
+    session->_slime = SlimeTemplate();
+    session->_slimePos = engine::GameObject::Create("Slime", root)->GetTransform();
+    session->_decorationPos = engine::GameObject::Create("Decorations", root)->GetTransform();
+    session->_dirtyObj = DirtTemplate();
+    session->_dirtyPos = engine::GameObject::Create("Dirt", root)->GetTransform();
+    session->_sponeObj = SpongeTemplate();
+    engine::GameObject* wet = engine::GameObject::Create("Sponge", root);
+    wet->GetTransform()->SetLocalPosition(Vector3(0, -2.5f, -1.5f));
+    session->_wetPos = wet->GetTransform();
+    session->m_AudioSource = AddSound(sessionObject, kTouchSoundPath, false);
   });
 }
 

@@ -1,6 +1,7 @@
-// The slime's authored content: the jelly material, the decoration meshes and materials, the slime
-// template, three decoration templates and the "SlimePlay" scene that shows a decorated slime
-// filling the main camera's view (the program's default scene until the game's own scenes exist).
+// The slime's authored content: the jelly material, the slime template, the play view's lighting
+// and the "SlimePlay" scene: the catalogue keeper and a play session whose slime fills the main
+// camera's view (the program's default scene until the game's own scenes exist). The catalogues
+// and the decorations are in catalogue_content.h.
 #pragma once
 
 #include "engine/core/core.h"
@@ -19,26 +20,16 @@ inline constexpr const char* kDragSoundPath = "audio/SlimeDrag";
 // The glossy pink jelly ("Squish/Jelly").
 engine::MaterialPtr JellyMaterial();
 
-// Decoration shapes, about one unit across, centred on the origin, their face towards +z (the
-// particle's forward axis, which the spawner turns onto the vertex normal).
-engine::MeshPtr StarMesh();
-engine::MeshPtr HeartMesh();
-engine::MeshPtr BeadMesh();
-
 // The slime: mesh filter, mesh renderer with the jelly, box collider, `Slime` with its defaults
 // and a looping drag sound as its continuous sound. Automatic rebuilding is off until whoever
 // spawns it has given it a camera.
 const engine::Template& SlimeTemplate();
-// Decoration templates: one `DecorationSpawner` each, with one or two kinds.
-const engine::Template& StarDecorationTemplate();
-const engine::Template& HeartDecorationTemplate();
-const engine::Template& BeadDecorationTemplate();
 
 // The key light and ambient light of the play view.
 void SetUpPlayLighting();
 
-// "SlimePlay": the main camera (orthographic, size 5) looking along +z at the slime, which fills
-// the view, a touch sound, and the star decoration riding on it.
+// "SlimePlay": the main camera (orthographic, size 5) looking along +z, the catalogue keeper and
+// the play session with its holders, templates and touch sound.
 void RegisterSlimePlayScene();
 
 }  // namespace content::slime

@@ -217,11 +217,12 @@ void main() {
 
   if (_Iridescence > 0.0) {
     // Thin-film colours: the phase follows the tilt and the view position, so dents ripple.
-    float phase = dot(N.xy, vec2(2.2, 1.6)) + q.y * 0.9 + q.x * 0.4 + press * 0.6;
+    // A pearl's play is soft: a slow phase, pale colours, strongest where the surface turns.
+    float phase = dot(N.xy, vec2(0.5, 0.4)) + q.y * 0.55 + q.x * 0.25 + fresnel * 0.5;
     vec3 film = 0.5 + 0.5 * cos(6.2831853 * (phase + vec3(0.0, 0.33, 0.67)));
-    vec3 pearl = mix(vec3(1.0), film, 0.55);
-    colour = mix(colour, colour * mix(vec3(0.92), pearl * 1.08, 0.6) + pearl * 0.06, _Iridescence);
-    glossy *= mix(vec3(1.0), pearl * 1.2, _Iridescence);
+    vec3 pearl = mix(vec3(1.0), film, 0.2 + 0.14 * clamp(tilt * 2.0, 0.0, 1.0));
+    colour = mix(colour, colour * pearl * 1.04 + pearl * 0.05, _Iridescence);
+    glossy *= mix(vec3(1.0), pearl * 1.15, _Iridescence);
   }
   if (_Clarity > 0.0) {
     // The table seen through the jelly, shifted by the surface's tilt and tinted by its colour.
@@ -238,17 +239,22 @@ void main() {
     glossy *= 1.0 - 0.6 * _Metallic;
   }
   if (_Sparkle > 0.0) {
-    // Flakes on a fine grid, each tilted its own way; one glints when it mirrors the softbox.
-    vec2 cellPos = uv * 14.0;
+    // Flakes on a fine grid, each tilted its own way: a flake glints when its tilt mirrors the key
+    // light or the softbox to the eye, so the glints wander as the surface bends. The flakes are
+    // gold, pink, aqua or white, and faintly visible when they do not glint.
+    vec2 cellPos = uv * 8.0;
     vec2 cell = floor(cellPos);
     vec3 h = Hash32(cell);
-    vec2 centre = cell + 0.2 + 0.6 * h.xy;
-    float flake = 1.0 - smoothstep(0.16, 0.3, length(cellPos - centre));
-    vec2 flakeTilt = (h.yz - 0.5) * 0.9;
-    float glint = Softbox(q + (N.xy + flakeTilt) * vec2(0.55, 0.45)) + 0.35 * Bounce(q + (N.xy + flakeTilt) * 0.5);
-    float sparkle = flake * smoothstep(0.2, 0.8, glint) * step(0.35, h.z);
-    vec3 flakeColour = mix(_SparkleColor.rgb, vec3(1.0), 0.35);
-    colour += flakeColour * sparkle * 0.75 * _Sparkle + rich * flake * 0.06 * _Sparkle;
+    vec2 centre = cell + 0.25 + 0.5 * h.xy;
+    float flake = 1.0 - smoothstep(0.18, 0.34, length(cellPos - centre));
+    vec2 flakeTilt = (h.yz - 0.5) * 1.1;
+    vec3 Nf = normalize(vec3(N.xy + flakeTilt, N.z));
+    float glint = pow(max(dot(Nf, H), 0.0), 80.0) + Softbox(q + (N.xy + flakeTilt) * vec2(0.55, 0.45)) * 0.6;
+    float hue = fract(h.x * 7.3 + h.y * 3.1);
+    vec3 flakeColour = hue < 0.3 ? _SparkleColor.rgb : hue < 0.55 ? vec3(1.0, 0.6, 0.85) : hue < 0.8 ? vec3(0.6, 0.95, 1.0) : vec3(1.0);
+    float sparkle = flake * clamp(glint, 0.0, 1.0) * step(0.2, h.z);
+    colour = mix(colour, colour * 0.85 + flakeColour * 0.18, flake * 0.5 * _Sparkle);
+    colour += flakeColour * sparkle * 0.9 * _Sparkle;
   }
   if (_Stars > 0.0) {
     // Stars: at most one per cell, a few brighter ones with a soft halo.
@@ -264,9 +270,11 @@ void main() {
   if (_Emission > 0.0) {
     // Neon: the body glows with the jelly's colour; turned surfaces and the edges of the view
     // glow brightest, like a tube's rim.
+    // A dent lights up as a ring along its wall (press about one half), its deep middle dimmer.
     vec2 border = min(q, 1.0 - q);
     float edgeGlow = exp(-min(border.x * span.x, border.y * span.y) * 3.0);
-    float glow = 0.3 + 1.6 * smoothstep(0.04, 0.45, tilt) + 0.9 * edgeGlow + 0.5 * fresnel;
+    float ring = clamp(press * (1.0 - press) * 4.0, 0.0, 1.0);
+    float glow = 0.3 + 1.5 * ring + 0.5 * press + 0.9 * edgeGlow + 0.4 * fresnel;
     vec3 neon = albedo * 0.22 + rich * glow * 0.5;
     colour = mix(colour, neon, _Emission);
     glossy *= 1.0 - 0.5 * _Emission;

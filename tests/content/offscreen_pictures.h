@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "content/slime/slime_content.h"
 #include "engine/base/log.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/input/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
@@ -85,6 +87,22 @@ class OffscreenPictures : public ::testing::Test {
     return {sum.r / count, sum.g / count, sum.b / count};
   }
 
+  // The play view: its lighting, an orthographic main camera of size 5 looking along +z from
+  // z = -10, and the slime of the game's template filling it.
+  Blobmesh::Slime* MakePlayView() {
+    content::slime::SetUpPlayLighting();
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->GetTransform()->SetPosition({0, 0, -10});
+    camera_ = cam->AddComponent<engine::Camera>();
+    camera_->SetOrthographic(true);
+    camera_->SetOrthographicSize(5);
+    auto* slime = engine::Instantiate<Blobmesh::Slime>(content::slime::SlimeTemplate());
+    slime->SetCamera(camera_);
+    slime->SetAutoGenerateMesh(true);
+    return slime;
+  }
+
   // Keeps the last frame as <SQUISH_PICTURES>/<name>.png when that folder is given.
   void Keep(const std::string& name) const {
     const char* folder = std::getenv("SQUISH_PICTURES");
@@ -96,6 +114,7 @@ class OffscreenPictures : public ::testing::Test {
 
   engine::GraphicsDevice* device_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
+  engine::Camera* camera_ = nullptr;
 };
 
 }  // namespace content::testing

@@ -18,16 +18,7 @@ class JellyLook : public OffscreenPictures {
   void SetUp() override {
     Open(270, 480);
     if (IsSkipped()) return;
-    slime::SetUpPlayLighting();
-    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->GetTransform()->SetPosition({0, 0, -10});
-    camera_ = cam->AddComponent<engine::Camera>();
-    camera_->SetOrthographic(true);
-    camera_->SetOrthographicSize(5);
-    slime_ = engine::Instantiate<Blobmesh::Slime>(slime::SlimeTemplate());
-    slime_->SetCamera(camera_);
-    slime_->SetAutoGenerateMesh(true);
+    slime_ = MakePlayView();
     Frame(2);
   }
 
@@ -42,7 +33,6 @@ class JellyLook : public OffscreenPictures {
     return hi;
   }
 
-  engine::Camera* camera_ = nullptr;
   Blobmesh::Slime* slime_ = nullptr;
 };
 
