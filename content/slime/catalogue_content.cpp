@@ -76,9 +76,9 @@ std::vector<DecorationInfo> Beads() {
 }
 
 std::vector<DecorationInfo> Sprinkles() {
-  return {Kind(SprinkleMesh(), LitMaterial("Pink Sprinkle", Color(1.0f, 0.42f, 0.66f), 0.7f), 0.03f, 0.34f, 0.2f),
-          Kind(SprinkleMesh(), LitMaterial("Blue Sprinkle", Color(0.36f, 0.7f, 1.0f), 0.7f), 0.03f, 0.34f, 0.2f),
-          Kind(SprinkleMesh(), LitMaterial("Lemon Sprinkle", Color(1.0f, 0.92f, 0.36f), 0.7f), 0.03f, 0.34f, 0.2f)};
+  return {Kind(SprinkleMesh(), LitMaterial("Pink Sprinkle", Color(1.0f, 0.42f, 0.66f), 0.7f), 0.03f, 0.4f, 0.2f),
+          Kind(SprinkleMesh(), LitMaterial("Blue Sprinkle", Color(0.36f, 0.7f, 1.0f), 0.7f), 0.03f, 0.4f, 0.2f),
+          Kind(SprinkleMesh(), LitMaterial("Lemon Sprinkle", Color(1.0f, 0.92f, 0.36f), 0.7f), 0.03f, 0.4f, 0.2f)};
 }
 
 std::vector<DecorationInfo> Flowers() {
@@ -99,14 +99,14 @@ std::vector<DecorationInfo> Gems() {
     m->SetFloat("_RimPower", 2.0f);
     return m;
   };
-  return {Kind(GemMesh(), gem("Sapphire", Color(0.25f, 0.45f, 1.0f)), 0.014f, 0.32f, 0.3f),
+  return {Kind(GemMesh(), gem("Sapphire", Color(0.25f, 0.45f, 1.0f)), 0.018f, 0.34f, 0.3f),
           Kind(GemMesh(), gem("Amethyst", Color(0.7f, 0.35f, 1.0f)), 0.012f, 0.28f, 0.3f),
           Kind(GemMesh(), gem("Emerald", Color(0.2f, 0.85f, 0.55f)), 0.01f, 0.26f, 0.3f)};
 }
 
 std::vector<DecorationInfo> Shells() {
-  return {Kind(ShellMesh(), LitMaterial("Shell", Color::White(), 0.6f, ShellPicture(Color(1.0f, 0.76f, 0.66f))),
-               0.016f, 0.44f, 0.3f),
+  return {Kind(ShellMesh(), LitMaterial("Shell", Color::White(), 0.6f, ShellPicture(Color(1.0f, 0.64f, 0.52f))),
+               0.02f, 0.52f, 0.3f),
           Kind(BeadMesh(), LitMaterial("Sea Pearl", Color(1.0f, 0.96f, 0.94f), 1.0f), 0.01f, 0.16f)};
 }
 
@@ -114,11 +114,11 @@ std::vector<DecorationInfo> FruitSlices() {
   auto slice = [](const char* name, Color rind, Color flesh) {
     return LitMaterial(name, Color::White(), 0.75f, FruitSlicePicture(rind, flesh));
   };
-  return {Kind(FruitSliceMesh(), slice("Orange", Color(1.0f, 0.55f, 0.1f), Color(1.0f, 0.62f, 0.18f)), 0.014f, 0.46f,
+  return {Kind(FruitSliceMesh(), slice("Orange", Color(1.0f, 0.55f, 0.1f), Color(1.0f, 0.62f, 0.18f)), 0.018f, 0.5f,
                0.15f),
-          Kind(FruitSliceMesh(), slice("Lime", Color(0.35f, 0.75f, 0.2f), Color(0.62f, 0.9f, 0.35f)), 0.012f, 0.42f,
+          Kind(FruitSliceMesh(), slice("Lime", Color(0.35f, 0.75f, 0.2f), Color(0.62f, 0.9f, 0.35f)), 0.015f, 0.46f,
                0.15f),
-          Kind(FruitSliceMesh(), slice("Lemon", Color(1.0f, 0.86f, 0.15f), Color(1.0f, 0.94f, 0.45f)), 0.01f, 0.4f,
+          Kind(FruitSliceMesh(), slice("Lemon", Color(1.0f, 0.86f, 0.15f), Color(1.0f, 0.94f, 0.45f)), 0.012f, 0.44f,
                0.15f)};
 }
 

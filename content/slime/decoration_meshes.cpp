@@ -207,7 +207,7 @@ Color Mix(Color a, Color b, float t) {
 
 engine::MeshPtr SprinkleMesh() {
   // A long, thin rounded rod lying along x: an ellipsoid with its own normals.
-  const Vector3 radii{0.5f, 0.12f, 0.12f};
+  const Vector3 radii{0.5f, 0.15f, 0.15f};
   return GridSurface("Sprinkle", 16, 10, [radii](float u, float v) {
     const float phi = kPi * v, theta = 2.0f * kPi * u;
     const Vector3 d{-std::cos(phi), std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta)};

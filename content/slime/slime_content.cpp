@@ -4,13 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "content/ads/ads_content.h"
 #include "content/slime/catalogue_content.h"
+#include "content/slime/shop_content.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/ui.h"
 #include "game/play/game_slime_manager.h"
 
 namespace content::slime {
@@ -99,7 +102,30 @@ void RegisterSlimePlayScene() {
     wet->GetTransform()->SetLocalPosition(Vector3(0, -2.5f, -1.5f));
     session->_wetPos = wet->GetTransform();
     session->m_AudioSource = AddSound(sessionObject, kTouchSoundPath, false);
+
+    // Until the play screens exist: the ads facade the shops ask, and the material and decoration
+    // shops shown one above the other.
+    content::ads::CreateAdsManager();
+    engine::UiFactory::CreateCanvas("Shops")->GetGameObject()->AddComponent<ShopStrip>();
   });
+}
+
+void ShopStrip::Start() {
+  // A panel's slide keeps the place the panel has when it is made, so the canvas is laid out to
+  // the screen first, and the decoration shop moved up before its slide wakes.
+  engine::Canvas::ForceUpdateCanvases();
+  std::vector<ShopBase*> shops;
+  {
+    engine::Engine::DeferActivation placeFirst;
+    shops.push_back(engine::Instantiate<ShopBase>(MaterialShopTemplate(), GetTransform()));
+    shops.push_back(engine::Instantiate<ShopBase>(DecorationShopTemplate(), GetTransform()));
+    auto* rect = shops.back()->GetGameObject()->GetTransformAs<engine::RectTransform>();
+    rect->SetAnchoredPosition(rect->AnchoredPosition() + engine::Vector2(0, kShopStackStep));
+  }
+  for (ShopBase* shop : shops) {
+    shop->LoadDataShop();
+    shop->OnShowShop();
+  }
 }
 
 }  // namespace content::slime

@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/slime/decoration_spawner.h"
+#include "game/play/shops.h"
 #include "game/slime/slime.h"
 
 namespace content::slime {
@@ -28,8 +29,19 @@ const engine::Template& SlimeTemplate();
 // The key light and ambient light of the play view.
 void SetUpPlayLighting();
 
-// "SlimePlay": the main camera (orthographic, size 5) looking along +z, the catalogue keeper and
-// the play session with its holders, templates and touch sound.
+// "SlimePlay": the main camera (orthographic, size 5) looking along +z, the catalogue keeper, the
+// play session with its holders, templates and touch sound, the ads facade, and the material and
+// decoration shops one above the other.
 void RegisterSlimePlayScene();
+
+// How far above the material shop the decoration shop of "SlimePlay" rests.
+inline constexpr float kShopStackStep = 360.0f;
+
+// On its canvas's object: makes the material shop and, above it, the decoration shop on its first
+// frame, fills them and slides them in (what a play screen does with its shops).
+class ShopStrip : public engine::Component {
+ protected:
+  void Start() override;
+};
 
 }  // namespace content::slime
