@@ -9,6 +9,7 @@
 #include "content/slime/catalogue_content.h"
 #include "content/slime/slime_content.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "tests/content/offscreen_pictures.h"
 
 namespace content::testing {
@@ -99,6 +100,27 @@ TEST_F(CataloguePictures, EveryDecorationShowsOnTheSlime) {
     slime_->RebuildMesh(true);
     Frame(2);
   }
+}
+
+TEST_F(CataloguePictures, AFullyDirtySlimeShowsBrownSpecksAndThePlayingSpongeBlowsBubbles) {
+  Frame(2);
+  const std::vector<Rgb> clean = Picture();
+  engine::GameObject* dirt = engine::Instantiate(slime::DirtTemplate());
+  auto* spawner = dirt->GetComponent<Blobmesh::DecorationSpawner>();
+  spawner->SetSlime(slime_);
+  Frame(2);
+  EXPECT_LT(Difference(Picture(), clean), 0.001f) << "no dirt shows at first";
+  spawner->SetFill(0.08f);  // what the play session sets for a fully dirty slime
+  engine::GameObject* sponge = engine::Instantiate(slime::SpongeTemplate());
+  sponge->GetTransform()->SetPosition({0.5f, -2.0f, -1.5f});
+  sponge->GetComponentInChildren<engine::ParticleSystem>()->Play();
+  Frame(40);
+  Keep("dirt_and_sponge");
+  EXPECT_GT(Difference(Picture(), clean), 0.02f);
+  // The sponge's yellow block sits where it was put.
+  const engine::Vector3 screen = camera_->WorldToScreenPoint({0.5f, -2.0f, -1.5f});
+  const Rgb middle = MeanAround(static_cast<int>(screen.x), static_cast<int>(screen.y), 2);
+  EXPECT_GT(middle.r, middle.b + 0.3f) << "yellow";
 }
 
 }  // namespace
