@@ -113,21 +113,14 @@ class CatalogueAssets : public ::testing::Test {
   void SetUp() override {
     engine::Log::SetConsole(false);
     engine::Log::ClearEntries();
-    std::string pattern = (std::filesystem::temp_directory_path() / "squish-catalogues-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    engine::Resources::SetRoot(root_);
+    engine::Resources::SetRoot(root_.Path());
   }
-  void TearDown() override {
-    engine::Resources::SetRoot({});
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  void TearDown() override { engine::Resources::SetRoot({}); }
   void Write(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path, std::ios::binary) << bytes;
+    std::filesystem::create_directories((root_.Path() / path).parent_path());
+    std::ofstream(root_.Path() / path, std::ios::binary) << bytes;
   }
-  std::filesystem::path root_;
+  squish_test::TempFolder root_{"squish-catalogues"};
 };
 
 TEST_F(CatalogueAssets, AMissingAssetGivesAnEmptyCatalogue) {

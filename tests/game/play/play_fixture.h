@@ -6,8 +6,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,10 +25,9 @@
 #include "game/foundation/helper_manager.h"
 #include "game/play/data_manager.h"
 #include "game/play/game_slime_manager.h"
+#include "tests/temp_folder.h"
 
 namespace play_test {
-
-namespace fs = std::filesystem;
 
 // A decoration with a spawner of one kind, and an object without one.
 inline engine::Template SpawnerDecoration(const std::string& name) {
@@ -76,12 +73,8 @@ class PlayTest : public ::testing::Test {
     engine::Log::SetConsole(false);
     engine::Log::ClearEntries();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string pattern = (fs::temp_directory_path() / "squish-play-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    engine::DataPath::SetPersistent(dir_);
+    engine::DataPath::SetPersistent(dir_.Path());
     engine::SaveFile::Instance();  // follows the new folder
-    HelperManager::ResetCacheForTests();
     engine::Screen::Reset();
     engine::Screen::SetSize(540, 960);
     engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
@@ -91,11 +84,8 @@ class PlayTest : public ::testing::Test {
   void TearDown() override {
     engine_.reset();
     engine::TweenManager::Instance().Clear();
-    HelperManager::ResetCacheForTests();
     engine::DataPath::SetPersistent({});
     engine::Screen::Reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The keeper of the test catalogues, on a root object of its own.
@@ -162,11 +152,11 @@ class PlayTest : public ::testing::Test {
     return session;
   }
 
-  // The program started again: a new engine, the player record read from its file.
+  // The program started again: a new engine (with no player record cached), the record read from
+  // its file.
   void Relaunch() {
     engine_.reset();
     engine::TweenManager::Instance().Clear();
-    HelperManager::ResetCacheForTests();
     engine::SaveFile::Instance().Reload();
     engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
     engine::TweenSystem::Install(*engine_);
@@ -189,7 +179,7 @@ class PlayTest : public ::testing::Test {
     return session.m_Renderer->SharedMaterial();
   }
 
-  fs::path dir_;
+  squish_test::TempFolder dir_{"squish-play"};
   std::unique_ptr<engine::Engine> engine_;
   engine::Camera* camera_ = nullptr;
   ScreenCalls calls_;
