@@ -21,6 +21,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/data_path.h"
+#include "engine/storage/save_file.h"
 #include "engine/storage/text_file.h"
 #include "services/sandbox/sdk_thread.h"
 
@@ -196,6 +197,8 @@ int Run(const AppOptions& options) {
   if (!keepData) {
     Tell("the data folder " + Quoted(engine::DataPath::Persistent()) + " cannot be written (" + problem +
          "): nothing will be kept this run");
+    // The game still saves its player record as it plays; said once, the saves stay quiet.
+    engine::SaveFile::Instance().SetWritesEnabled(false);
   }
   engine::Log::SetCapture(false);  // a long run keeps no lines in memory
 

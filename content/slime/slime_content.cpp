@@ -126,6 +126,16 @@ void ShopStrip::Start() {
     shop->LoadDataShop();
     shop->OnShowShop();
   }
+  StartCoroutine(ShowFirstDecoration());
+}
+
+engine::Routine ShopStrip::ShowFirstDecoration() {
+  auto spawned = engine::WaitUntil([] {
+    GameSlimeManager* session = GameSlimeManager::instance();
+    return session != nullptr && session->blobmesh;
+  });
+  co_await spawned;
+  GameSlimeManager::instance()->OnChangeDecoration(0);
 }
 
 }  // namespace content::slime

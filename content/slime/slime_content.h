@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/core.h"
+#include "engine/core/routine.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/slime/decoration_spawner.h"
@@ -38,10 +39,14 @@ void RegisterSlimePlayScene();
 inline constexpr float kShopStackStep = 360.0f;
 
 // On its canvas's object: makes the material shop and, above it, the decoration shop on its first
-// frame, fills them and slides them in (what a play screen does with its shops).
+// frame, fills them and slides them in, and shows the first decoration once the slime is there
+// (what a play screen and its first material step do).
 class ShopStrip : public engine::Component {
  protected:
   void Start() override;
+
+ private:
+  engine::Routine ShowFirstDecoration();
 };
 
 }  // namespace content::slime

@@ -34,7 +34,13 @@ void SaveFile::LoadLocked() {
   writable_ = loaded.writable;
 }
 
+void SaveFile::SetWritesEnabled(bool on) {
+  std::lock_guard lock(mutex_);
+  writesEnabled_ = on;
+}
+
 bool SaveFile::WriteLocked() {
+  if (!writesEnabled_) return false;
   if (!writable_) {
     Log::Error("SaveFile: not saving over " + file_.string() + ", which could not be read or set aside");
     return false;

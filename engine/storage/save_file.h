@@ -84,6 +84,10 @@ class SaveFile {
   std::filesystem::path File() const;
   // Drops what is in memory and reads the file again.
   void Reload();
+  // Off: values are kept in memory only and every save returns false without a message (a run
+  // whose data folder cannot be written, which the program has reported once already). On by
+  // default.
+  void SetWritesEnabled(bool on);
 
  private:
   std::optional<nlohmann::json> Get(const std::string& key) const;
@@ -96,6 +100,7 @@ class SaveFile {
   std::filesystem::path file_;
   nlohmann::json entries_ = nlohmann::json::object();
   bool writable_ = true;
+  bool writesEnabled_ = true;
 };
 
 }  // namespace engine

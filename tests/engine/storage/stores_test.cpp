@@ -249,6 +249,19 @@ TEST_F(SaveFileTest, AFailedSaveLeavesTheStoredRecordWhole) {
   EXPECT_EQ(SaveFile(file).Load<Record>("Tinker_Data").actionPlayerID, 1);
 }
 
+TEST_F(SaveFileTest, WithWritesOffValuesStayInMemoryAndNothingIsWrittenOrLogged) {
+  const auto file = dir_ / "never" / SaveFile::kFileName;
+  SaveFile store(file);
+  store.SetWritesEnabled(false);
+  Log::ClearEntries();
+  Record r;
+  r.actionPlayerID = 3;
+  EXPECT_FALSE(store.Save("Tinker_Data", r));
+  EXPECT_EQ(store.Load<Record>("Tinker_Data").actionPlayerID, 3);
+  EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+  EXPECT_TRUE(Log::Entries().empty());
+}
+
 // ---- ObscuredPrefs --------------------------------------------------------------------------
 
 using ObscuredPrefsTest = StorageTest;
