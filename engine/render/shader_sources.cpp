@@ -206,7 +206,9 @@ void main() {
   float ndh = max(dot(N, H), 0.0);
   float gloss = clamp(_Glossiness, 0.0, 1.0);
   float sheen = pow(ndh, mix(4.0, 32.0, gloss)) * 0.16 * gloss * (1.0 - 0.6 * press);
-  float reflection = (Softbox(r) + Bounce(r)) * _Reflection * (1.0 - 0.5 * press);
+  // Steep walls see the softbox from far across the view; they mirror it more faintly, so a
+  // stretched dent shows a soft band rather than a white smear.
+  float reflection = (Softbox(r) + Bounce(r)) * _Reflection * (1.0 - 0.5 * press) * (1.0 - 0.5 * smoothstep(0.2, 0.6, tilt));
   vec3 glossy = (sheen + reflection) * u_LightColor * _ReflectionColor.rgb;
 
   // A soft rim of lighter jelly where the surface turns away from the eye.
