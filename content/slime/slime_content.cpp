@@ -103,14 +103,15 @@ void RegisterSlimePlayScene() {
     session->_wetPos = wet->GetTransform();
     session->m_AudioSource = AddSound(sessionObject, kTouchSoundPath, false);
 
-    // Until the play screens exist: the ads facade the shops ask, and the material and decoration
-    // shops shown one above the other.
-    content::ads::CreateAdsManager();
+    // Until the play screens exist: the material and decoration shops, one above the other.
     engine::UiFactory::CreateCanvas("Shops")->GetGameObject()->AddComponent<ShopStrip>();
   });
 }
 
 void ShopStrip::Start() {
+  // The shops ask the ads facade, which the start-up makes and keeps across scene loads; until
+  // the start-up exists, the first play scene makes it.
+  if (AdsManager::Instance() == nullptr) content::ads::CreateAdsManager();
   // A panel's slide keeps the place the panel has when it is made, so the canvas is laid out to
   // the screen first, and the decoration shop moved up before its slide wakes.
   engine::Canvas::ForceUpdateCanvases();
@@ -119,8 +120,13 @@ void ShopStrip::Start() {
     engine::Engine::DeferActivation placeFirst;
     shops.push_back(engine::Instantiate<ShopBase>(MaterialShopTemplate(), GetTransform()));
     shops.push_back(engine::Instantiate<ShopBase>(DecorationShopTemplate(), GetTransform()));
-    auto* rect = shops.back()->GetGameObject()->GetTransformAs<engine::RectTransform>();
-    rect->SetAnchoredPosition(rect->AnchoredPosition() + engine::Vector2(0, kShopStackStep));
+    // Above the room a bottom banner takes, the decoration shop over the material shop.
+    float lift = kBannerRoom;
+    for (ShopBase* shop : shops) {
+      auto* rect = shop->GetGameObject()->GetTransformAs<engine::RectTransform>();
+      rect->SetAnchoredPosition(rect->AnchoredPosition() + engine::Vector2(0, lift));
+      lift += kShopStackStep;
+    }
   }
   for (ShopBase* shop : shops) {
     shop->LoadDataShop();

@@ -31,16 +31,18 @@ const engine::Template& SlimeTemplate();
 void SetUpPlayLighting();
 
 // "SlimePlay": the main camera (orthographic, size 5) looking along +z, the catalogue keeper, the
-// play session with its holders, templates and touch sound, the ads facade, and the material and
-// decoration shops one above the other.
+// play session with its holders, templates and touch sound, and the material and decoration shops
+// one above the other.
 void RegisterSlimePlayScene();
 
-// How far above the material shop the decoration shop of "SlimePlay" rests.
+// "SlimePlay"'s shops: the material shop rests this far above its usual place (a bottom banner's
+// room), the decoration shop kShopStackStep above that.
+inline constexpr float kBannerRoom = 120.0f;
 inline constexpr float kShopStackStep = 360.0f;
 
-// On its canvas's object: makes the material shop and, above it, the decoration shop on its first
-// frame, fills them and slides them in, and shows the first decoration once the slime is there
-// (what a play screen and its first material step do).
+// On its canvas's object: on its first frame makes the ads facade when none exists yet, makes the
+// material shop and, above it, the decoration shop, fills them and slides them in, and shows the
+// first decoration once the slime is there (what a play screen and its first material step do).
 class ShopStrip : public engine::Component {
  protected:
   void Start() override;
