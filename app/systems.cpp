@@ -6,6 +6,7 @@
 
 #include "app/window_events.h"
 #include "content/placeholder/placeholder_scene.h"
+#include "content/screens/screens_content.h"
 #include "content/slime/slime_content.h"
 #include "engine/audio/audio_device.h"
 #include "engine/input/input_system.h"
@@ -35,6 +36,7 @@ bool ConfigureDataFolder(const std::filesystem::path& dir, std::string& problem)
 void RegisterScenes() {
   RegisterPlaceholderScene();
   content::slime::RegisterSlimePlayScene();
+  content::screens::RegisterScreenScenes();
 }
 
 bool ConfigureServices(const std::filesystem::path& chosen, std::string& error) {

@@ -9,13 +9,14 @@ namespace engine {
 class Text;
 }
 
+// The loading text's loop, for whoever runs it: `label` shows "Loading", "Loading.", "Loading..",
+// "Loading...", ... one step every frame + 0.25 s of scaled time; a dead label is skipped.
+engine::Routine CycleLoadingText(engine::Ref<engine::Text> label);
+
 class TextMeshLoading : public engine::Component {
  public:
   engine::Ref<engine::Text> _text;
 
  protected:
   void Start() override;
-
- private:
-  engine::Routine Loading();
 };
