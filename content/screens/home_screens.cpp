@@ -176,8 +176,10 @@ const engine::Template& ChooseModeTemplate() {
         Place(Label("Title", header, "Pick a mode", 104, {984, 150}, UiPalette::Berry), kTop, kTop, {0, -30});
         Place(Label("Subtitle", header, "How do you want to play today?", 50, {984, 80}, UiPalette::Ink), kTop, kTop,
               {0, -180});
+        // The markers are centre-anchored, so their anchored places compare once both lie under
+        // the screen's own rectangle.
         engine::RectTransform* top = UiFactory::CreateRect("p1", header, {10, 10});
-        Place(top, kBottom, kCentre, {0, 0});
+        Place(top, kCentre, kCentre, {0, -150});
 
         // The native ad's slot at the bottom shows a tip until an ad borrows it.
         engine::Image* slot = Card("Native Slot", content, {984, 300}, Color(1, 1, 1, 0.92f));
@@ -187,7 +189,7 @@ const engine::Template& ChooseModeTemplate() {
                     {680, 220}, UiPalette::Ink, engine::TextAnchor::MiddleLeft),
               {0, 0.5f}, {0, 0.5f}, {240, 0});
         engine::RectTransform* bottom = UiFactory::CreateRect("p2", slot->GetTransform(), {10, 10});
-        Place(bottom, kTop, kCentre, {0, 40});
+        Place(bottom, kCentre, kCentre, {0, slot->GetRectTransform()->SizeDelta().y / 2 + 10});
 
         engine::RectTransform* view = UiFactory::CreateRect("Modes", content, {984, 1100});
         Place(view, kCentre, kCentre, {0, 0});
@@ -231,7 +233,8 @@ const engine::Template& ChooseModeTemplate() {
         screen->btnMode_1 = buttons[0];
         screen->btnMode_2 = buttons[1];
         screen->btnMode_3 = buttons[2];
-        screen->ObjAnim = engine::Ref<engine::Transform>(content);
+        // The cards pop; the markers stay put so the list can be measured at the end of the first frame.
+        screen->ObjAnim = engine::Ref<engine::Transform>(view);
         return root;
       });
   return kTemplate;
