@@ -157,7 +157,10 @@ engine::SpritePtr DrawFace(const Face& face, int size, const std::string& name) 
       const float body = std::min(Ellipse(x, y, 128, 122, 108, 100), Ellipse(x, y, 128, 84, 116, 58));
       p.Fill(Color(0.3f, 0.15f, 0.35f, 0.18f), Ellipse(x, y, 128, 24, 96, 14), 6.0f);
       const float shade = std::clamp((y - 40.0f) / 180.0f, 0.0f, 1.0f);
-      Color body1 = Shade(face.body, -0.18f * (1 - shade));
+      // Deeper and a little more saturated towards the base.
+      const Color deep(face.body.r * 0.95f, face.body.g * 0.80f, face.body.b * 0.90f, 1);
+      const Color body1(deep.r + (face.body.r - deep.r) * shade, deep.g + (face.body.g - deep.g) * shade,
+                        deep.b + (face.body.b - deep.b) * shade, 1);
       p.Fill(body1, body);
       p.Fill(Shade(face.body, -0.3f), std::fabs(body) - 1.2f * k);
       // Gloss.

@@ -30,7 +30,7 @@ void Bubbles(engine::Transform* parent) {
     float d;
     Color c;
   };
-  const B bubbles[] = {{{120, 1640}, 180, UiPalette::Lavender}, {{980, 1480}, 240, UiPalette::Mint},
+  const B bubbles[] = {{{110, 1560}, 180, UiPalette::Lavender}, {{1010, 1180}, 240, UiPalette::Mint},
                        {{70, 700}, 140, UiPalette::Lemon},       {{1010, 420}, 200, UiPalette::Pink},
                        {{260, 180}, 120, UiPalette::Sky},        {{860, 1830}, 110, UiPalette::Peach}};
   for (const B& b : bubbles) {
@@ -59,7 +59,7 @@ engine::Button* SwitchRow(engine::Transform* panel, const std::string& caption, 
     Place(Label("Word", look, word, 52, {140, 100}, Color::White()), kCentre, kCentre, {50, 6});
     return look->GetGameObject();
   };
-  on = plate("On", UiPalette::Mint, onGlyph, "On");
+  on = plate("On", Color(0.30f, 0.74f, 0.60f, 1), onGlyph, "On");
   off = plate("Off", Color(0.72f, 0.70f, 0.78f, 1), offGlyph, "Off");
   return button;
 }
@@ -93,16 +93,16 @@ const engine::Template& HomeTemplate() {
                                   Shade(UiPalette::Ink, 0.15f));
     Place(tagline, kTop, kTop, {0, -520});
 
-    engine::Image* shadow = Disc("Mascot Shadow", t, 560, Color(1, 1, 1, 0.5f));
-    shadow->SetRaycastTarget(false);
-    Place(shadow, kCentre, kCentre, {0, 40});
-    engine::Image* mascot = UiFactory::CreateImage("Mascot", t, {600, 600}, Color::White(), MascotSprite());
+    engine::Image* glow = Disc("Mascot Glow", t, 720, Color(1, 1, 1, 0.35f));
+    glow->SetRaycastTarget(false);
+    Place(glow, kCentre, kCentre, {0, 20});
+    engine::Image* mascot = UiFactory::CreateImage("Mascot", t, {640, 640}, Color::White(), MascotSprite());
     mascot->SetRaycastTarget(false);
     Place(mascot, kCentre, kCentre, {0, 20});
     mascot->GetGameObject()->AddComponent<DollController>();
 
     engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose);
-    Place(start, kBottom, kCentre, {0, 520});
+    Place(start, kBottom, kCentre, {0, 430});
     engine::Button* setting = IconButton("Settings", t, glyph::Cog, 150, UiPalette::Berry);
     Place(setting, kTopRight, {1, 1}, {-kMargin, -kMargin});
 
@@ -204,7 +204,7 @@ const engine::Template& ChooseModeTemplate() {
           char32_t glyph;
           Color color;
         };
-        const Mode modes[] = {{"Free Play", "Free play", "Squish, stretch and dress it up", glyph::Magic, UiPalette::Rose},
+        const Mode modes[] = {{"Free Play", "Free play", "Squish it and dress it up", glyph::Magic, UiPalette::Rose},
                               {"Guided Steps", "Step by step", "Make a slime in three steps", glyph::Check, UiPalette::Berry},
                               {"Take Care", "Take care", "Wash it and keep it happy", glyph::Heart,
                                Color(0.30f, 0.72f, 0.62f, 1)}};

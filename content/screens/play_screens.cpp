@@ -24,7 +24,10 @@ namespace {
 
 const Vector2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
 const Vector2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f};
-constexpr float kButton = 150.0f;  // the round buttons of the top row
+constexpr float kButton = 150.0f;
+// Deeper pastels where white writing sits on them.
+constexpr Color kMintDeep{0.30f, 0.74f, 0.60f, 1};
+constexpr Color kSkyDeep{0.38f, 0.64f, 0.96f, 1};  // the round buttons of the top row
 constexpr float kGap = 24.0f;
 // The shop panels' size, and how far below their resting place they start and end their slides.
 const Vector2 kShopSize{984, 330};
@@ -104,9 +107,10 @@ engine::Button* Tab(engine::Transform* parent, const std::string& name, const st
       engine::UiArt::Apply(pale, engine::UiArt::Pill());
       UiFactory::Stretch(pale->GetRectTransform());
     }
-    Place(Icon("Icon", layer, code, 44, ink), kCentre, kCentre, {-90, 2});
-    Place(Label("Word", layer, word, 50, {200, 100}, ink, engine::TextAnchor::MiddleLeft), kCentre, {0, 0.5f},
-          {-50, 2});
+    Place(Icon("Icon", layer, code, 42, ink), kCentre, kCentre, {-112, 2});
+    engine::Text* label = Label("Word", layer, word, 48, {250, 100}, ink, engine::TextAnchor::MiddleLeft);
+    label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    Place(label, kCentre, {0, 0.5f}, {-76, 2});
     return layer->GetGameObject();
   };
   look("Selected", Color::White(), false)->SetActive(selected);
@@ -147,7 +151,7 @@ const engine::Template& GamePlayTemplate() {
         engine::Transform* t = root->GetTransform();
 
         screen->btnFreenze = TopButton(t, "Freeze", glyph::Snowflake, UiPalette::Sky, 0);
-        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, Color(0.36f, 0.78f, 0.64f, 1), 1);
+        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, kMintDeep, 1);
         screen->btnSetting = TopButton(t, "Settings", glyph::Cog, UiPalette::Berry, -1);
         screen->btnCamera = TopButton(t, "Camera", glyph::Camera, Color(1.0f, 0.62f, 0.45f, 1), -2);
 
@@ -205,7 +209,7 @@ const engine::Template& ModeStepTemplate() {
         engine::Transform* t = root->GetTransform();
 
         screen->btnFreenze = TopButton(t, "Freeze", glyph::Snowflake, UiPalette::Sky, 0);
-        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, Color(0.36f, 0.78f, 0.64f, 1), 1);
+        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, kMintDeep, 1);
         screen->btnSetting = TopButton(t, "Settings", glyph::Cog, UiPalette::Berry, -1);
 
         // The three step markers on a track.
@@ -226,7 +230,7 @@ const engine::Template& ModeStepTemplate() {
           Place(current, kCentre, kCentre, {0, 22});
           Place(Label("Number", current->GetTransform(), std::to_string(i + 1), 62, {110, 110}, Color::White()), kCentre,
                 kCentre, {0, 2});
-          engine::Image* passed = Disc("Passed", marker, 108, Color(0.36f, 0.78f, 0.64f, 1));
+          engine::Image* passed = Disc("Passed", marker, 108, kMintDeep);
           Place(passed, kCentre, kCentre, {0, 22});
           Place(Icon("Check", passed->GetTransform(), glyph::Check, 54, Color::White()), kCentre, kCentre, {0, 2});
           auto* step = marker->GetGameObject()->AddComponent<StepUI>();
@@ -245,7 +249,7 @@ const engine::Template& ModeStepTemplate() {
             ShopPanel<::SlimeColorShop>("Colour Shop", bottom, "Colour", glyph::Magic, Color(1.0f, 0.62f, 0.45f, 1));
         screen->Prefab3DShop = ShopPanel<::Prefab3DShop>("Topping Shop", bottom, "Toppings", glyph::Star, UiPalette::Berry);
         engine::Button* pass = PillButton("Pass", bottom, "Done!", glyph::Check, {440, 140},
-                                          Color(0.36f, 0.78f, 0.64f, 1));
+                                          kMintDeep);
         Place(pass, kTop, kTop, {0, 0});
         screen->btnPassAction = pass;
 
@@ -286,7 +290,7 @@ const engine::Template& TakeCareTemplate() {
         engine::Transform* t = root->GetTransform();
 
         screen->btnFreenze = TopButton(t, "Freeze", glyph::Snowflake, UiPalette::Sky, 0);
-        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, Color(0.36f, 0.78f, 0.64f, 1), 1);
+        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, kMintDeep, 1);
         screen->btnSetting = TopButton(t, "Settings", glyph::Cog, UiPalette::Berry, -1);
 
         engine::Image* status = StatusCard(t, "Needs", 220);
@@ -313,7 +317,7 @@ const engine::Template& TakeCareTemplate() {
 
         engine::RectTransform* actions = UiFactory::CreateRect("Actions", bottom, {1080, 150});
         Place(actions, kTop, kTop, {0, 0});
-        engine::Button* wash = PillButton("Wash", actions, "Wash", glyph::Shower, {340, 130}, UiPalette::Sky);
+        engine::Button* wash = PillButton("Wash", actions, "Wash", glyph::Shower, {340, 130}, kSkyDeep);
         Place(wash, kCentre, kCentre, {-200, 0});
         engine::Button* cuddle = PillButton("Cuddle", actions, "Cuddle", glyph::Heart, {340, 130}, UiPalette::Rose);
         Place(cuddle, kCentre, kCentre, {170, 0});

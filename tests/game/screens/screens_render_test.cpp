@@ -1,0 +1,145 @@
+// The screens drawn through the offscreen GL backend, as a player sees them. With SQUISH_UI_SHOTS
+// set to a folder, every picture is also written there as a PNG file.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/render/graphics_device.h"
+#include "engine/render/png.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "game/foundation/sc_static.h"
+#include "game/screens/capture_screen_shot.h"
+#include "game/screens/ui_choose_mode.h"
+#include "game/screens/ui_game_play.h"
+#include "game/screens/ui_game_play_mode_step.h"
+#include "game/screens/ui_game_play_take_care.h"
+#include "game/screens/ui_home.h"
+#include "game/screens/ui_setting.h"
+#include "screens_fixture.h"
+
+namespace screens_test {
+namespace {
+
+class ScreensRenderTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    engine::GraphicsOptions o;
+    o.backend = engine::GraphicsBackend::Offscreen;
+    o.width = 540;
+    o.height = 960;
+    auto opened = engine::GraphicsDevice::Initialize(o);
+    ASSERT_TRUE(opened) << opened.error;
+    // The cameras draw first, then the canvases over them.
+    engine_->RemoveSystem(engine_->GetSystem<engine::UISystem>());
+    engine_->AddSystem<engine::RenderSystem>();
+    engine::UISystem::Install(*engine_);
+  }
+  void TearDown() override {
+    ScreensTest::TearDown();
+    engine::GraphicsDevice::Shutdown();
+  }
+
+  // The last frame; written to $SQUISH_UI_SHOTS/<name>.png when that is set. Gives the number of
+  // distinct colours in it (a blank or broken frame has very few).
+  size_t Shot(const std::string& name) {
+    engine::Texture2D frame(540, 960);
+    frame.ReadPixels({0, 0, 540, 960}, 0, 0);
+    if (const char* dir = std::getenv("SQUISH_UI_SHOTS")) {
+      auto png = frame.EncodeToPNG();
+      std::ofstream(std::filesystem::path(dir) / (name + ".png"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    std::set<uint32_t> colours;
+    for (engine::Color32 c : frame.GetPixels32()) colours.insert(c.r << 16 | c.g << 8 | c.b);
+    return colours.size();
+  }
+  void Play(int mode) {
+    Open(ScStatic::GAMEPLAY);
+    UIChooseMode* choice = UIChooseMode::Instance();
+    ASSERT_NE(choice, nullptr);
+    Press(mode == 1 ? choice->btnMode_1 : mode == 2 ? choice->btnMode_2 : choice->btnMode_3);
+    Run(0.6);
+  }
+};
+
+TEST_F(ScreensRenderTest, HomeLoadingSettingsAndModeChoice) {
+  Open(ScStatic::HOMESCENE);
+  Run(0.3);
+  EXPECT_GT(Shot("loading"), 200u);
+  Run(1.0);
+  EXPECT_GT(Shot("home"), 200u);
+  UIHome::Instance()->OnSetting();
+  Run(0.5);
+  EXPECT_GT(Shot("settings_home"), 200u);
+
+  Open(ScStatic::GAMEPLAY);
+  Run(0.6);
+  EXPECT_GT(Shot("mode_choice"), 200u);
+}
+
+TEST_F(ScreensRenderTest, FreePlayWithEachShopAndTheSettings) {
+  Play(1);
+  EXPECT_GT(Shot("free_play_jelly"), 200u);
+  UIGamePlay* screen = UIGamePlay::Instance();
+  Press(screen->btnItemShop);
+  Run(0.6);
+  EXPECT_GT(Shot("free_play_toppings"), 200u);
+  Press(screen->btnNextItem);
+  Press(screen->btnNextSlime);
+  Run(0.3);
+  EXPECT_GT(Shot("free_play_next"), 200u);
+  Press(screen->btnSetting);
+  Run(0.6);
+  EXPECT_GT(Shot("settings_play"), 200u);
+}
+
+TEST_F(ScreensRenderTest, GuidedStepsTheCelebrationAndTheFinishWithThePictureOfTheSlime) {
+  Play(2);
+  EXPECT_GT(Shot("steps_1"), 200u);
+  UIGamePlayModeStep* screen = UIGamePlayModeStep::Instance();
+  screen->OnPassStep();
+  Run(0.9);
+  EXPECT_GT(Shot("steps_2_celebration"), 200u);
+  Run(1.5);
+  EXPECT_GT(Shot("steps_2"), 200u);
+  screen->OnPassStep();
+  Run(2.5);
+  EXPECT_GT(Shot("steps_3"), 200u);
+  screen->OnPassStep();
+  Run(2.5);
+  EXPECT_TRUE(screen->finishObj->ActiveSelf());
+  EXPECT_GT(Shot("steps_finish"), 200u);
+
+  engine::PngDecodeResult picture = engine::LoadPngFile(CaptureScreenShot::FilePath());
+  ASSERT_TRUE(picture) << picture.error;
+  EXPECT_EQ(picture.image.width, 540);
+  EXPECT_EQ(picture.image.height, 960);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < picture.image.pixels.size(); i += 4) {
+    const uint8_t* p = &picture.image.pixels[i];
+    colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+  }
+  EXPECT_GT(colours.size(), 200u) << "the slime's shading, not a blank picture";
+}
+
+TEST_F(ScreensRenderTest, TakeCareWithDirtAndTheSponge) {
+  Play(3);
+  EXPECT_GT(Shot("take_care"), 200u);
+  Run(10.0);
+  EXPECT_GT(Shot("take_care_dirty"), 200u);
+  Press(UIGamePlayTakeCare::Instance()->_btnShower);
+  Run(0.3);
+  EXPECT_GT(Shot("take_care_sponge"), 200u);
+  Press(UIGamePlayTakeCare::Instance()->btnShowShop);
+  Run(0.5);
+  EXPECT_GT(Shot("take_care_folded"), 200u);
+}
+
+}  // namespace
+}  // namespace screens_test
