@@ -79,166 +79,165 @@ engine::Camera* CreateUICamera(bool clear) {
   return camera;
 }
 
+namespace {
+
+void LayoutHome(UIHome& screen, engine::Transform* t) {
+  UiFactory::CreateBackground(t);
+  Bubbles(t);
+
+  engine::Text* title = Label("Title", t, "Squish", 230, {1000, 280}, UiPalette::Berry);
+  Place(title, kTop, kTop, {0, -250});
+  engine::Text* tagline = Label("Tagline", t, "press it, stretch it, love it", 60, {1000, 90},
+                                Shade(UiPalette::Ink, 0.15f));
+  Place(tagline, kTop, kTop, {0, -520});
+
+  engine::Image* glow = Disc("Mascot Glow", t, 720, Color(1, 1, 1, 0.35f));
+  glow->SetRaycastTarget(false);
+  Place(glow, kCentre, kCentre, {0, 20});
+  engine::Image* mascot = UiFactory::CreateImage("Mascot", t, {640, 640}, Color::White(), MascotSprite());
+  mascot->SetRaycastTarget(false);
+  Place(mascot, kCentre, kCentre, {0, 20});
+  mascot->GetGameObject()->AddComponent<DollController>();
+
+  engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose);
+  Place(start, kBottom, kCentre, {0, 430});
+  engine::Button* setting = IconButton("Settings", t, glyph::Cog, 150, UiPalette::Berry);
+  Place(setting, kTopRight, {1, 1}, {-kMargin, -kMargin});
+
+  screen.btnStart = start;
+  screen.btnSetting = setting;
+}
+
+
+void LayoutSetting(UISetting& screen, engine::Transform* t) {
+  screen.isSpecal = true;  // over the screen it opened from, so the back key closes it
+
+  // Tapping anywhere outside the card closes the settings too.
+  engine::Image* dim = UiFactory::CreateImage("Dim", t, {}, Color(0.25f, 0.12f, 0.32f, 0.5f));
+  UiFactory::Stretch(dim->GetRectTransform());
+  auto* allClose = dim->GetGameObject()->AddComponent<engine::Button>();
+  allClose->SetTransition(engine::Selectable::Transition::None);
+
+  engine::Image* card = Card("Panel", t, {860, 400});
+  auto* column = card->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+  const float m = engine::UiArt::PanelMargin();
+  column->SetPadding({m + 50, m + 50, m + 40, m + 60});
+  column->SetSpacing(36);
+  column->SetChildAlignment(engine::TextAnchor::UpperCenter);
+  card->GetGameObject()->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(
+      engine::ContentSizeFitter::FitMode::PreferredSize);
+
+  engine::RectTransform* header = UiFactory::CreateRect("Header", card->GetTransform(), {760, 150});
+  Label("Title", header, "Settings", 96, {600, 150});
+  engine::Button* close = IconButton("Close", header, glyph::Close, 120, UiPalette::Rose);
+  Place(close, {1, 0.5f}, kCentre, {-20, 10});
+
+  engine::GameObject *onSound = nullptr, *offSound = nullptr, *onMusic = nullptr, *offMusic = nullptr;
+  engine::Button* sound = SwitchRow(card->GetTransform(), "Sound", glyph::Volume, glyph::VolumeOff, onSound, offSound);
+  engine::Button* music = SwitchRow(card->GetTransform(), "Music", glyph::Music, glyph::Music, onMusic, offMusic);
+  card->GetGameObject()->AddComponent<SoundAndMusicManager>()->Setup(sound, music, onSound, offSound, onMusic,
+                                                                     offMusic);
+
+  engine::Button* home = PillButton("Home", card->GetTransform(), "Home", glyph::Home, {520, 160},
+                                    UiPalette::Berry);
+
+  screen.btnClose = close;
+  screen.btnAllClose = allClose;
+  screen.btnHome = home;
+  screen.ObjAnim = engine::Ref<engine::Transform>(card->GetTransform());
+}
+
+
+void LayoutChooseMode(UIChooseMode& screen, engine::Transform* t) {
+  engine::Image* bg = UiFactory::CreateBackground(t);
+  bg->SetColor(Color(1, 1, 1, 0.93f));
+  bg->SetRaycastTarget(true);  // the slime behind waits for a mode
+  Bubbles(t);
+
+  engine::RectTransform* content = Layer("Content", t);
+  engine::RectTransform* header = UiFactory::CreateRect("Header", content, {984, 300});
+  Place(header, kTop, kTop, {0, -kMargin});
+  Place(Label("Title", header, "Pick a mode", 104, {984, 150}, UiPalette::Berry), kTop, kTop, {0, -30});
+  Place(Label("Subtitle", header, "How do you want to play today?", 50, {984, 80}, UiPalette::Ink), kTop, kTop,
+        {0, -180});
+  // The markers are centre-anchored, so their anchored places compare once both lie under
+  // the screen's own rectangle.
+  engine::RectTransform* top = UiFactory::CreateRect("p1", header, {10, 10});
+  Place(top, kCentre, kCentre, {0, -150});
+
+  // The native ad's slot at the bottom shows a tip until an ad borrows it.
+  engine::Image* slot = Card("Native Slot", content, {984, 300}, Color(1, 1, 1, 0.92f));
+  Place(slot, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
+  Place(Icon("Tip Icon", slot->GetTransform(), glyph::Heart, 80, UiPalette::Rose), {0, 0.5f}, kCentre, {150, 0});
+  Place(Label("Tip", slot->GetTransform(), "Tip: in Take care, hold the slime to keep it happy!", 48,
+              {680, 220}, UiPalette::Ink, engine::TextAnchor::MiddleLeft),
+        {0, 0.5f}, {0, 0.5f}, {240, 0});
+  engine::RectTransform* bottom = UiFactory::CreateRect("p2", slot->GetTransform(), {10, 10});
+  Place(bottom, kCentre, kCentre, {0, slot->GetRectTransform()->SizeDelta().y / 2 + 10});
+
+  engine::RectTransform* view = UiFactory::CreateRect("Modes", content, {984, 1100});
+  Place(view, kCentre, kCentre, {0, 0});
+  auto* list = view->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+  list->SetSpacing(40);
+  list->SetChildAlignment(engine::TextAnchor::MiddleCenter);
+
+  struct Mode {
+    const char* name;
+    const char* title;
+    const char* line;
+    char32_t glyph;
+    Color color;
+  };
+  const Mode modes[] = {{"Free Play", "Free play", "Squish it and dress it up", glyph::Magic, UiPalette::Rose},
+                        {"Guided Steps", "Step by step", "Make a slime in three steps", glyph::Check, UiPalette::Berry},
+                        {"Take Care", "Take care", "Wash it and keep it happy", glyph::Heart,
+                         Color(0.30f, 0.72f, 0.62f, 1)}};
+  engine::Button* buttons[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const Mode& mode = modes[i];
+    engine::Button* card = UiFactory::CreateButton(mode.name, view, "", {900, 270}, mode.color);
+    Pulse(card);
+    engine::Image* disc = Disc("Badge", card->GetTransform(), 180, Color(1, 1, 1, 0.28f));
+    disc->SetRaycastTarget(false);
+    Place(disc, {0, 0.5f}, kCentre, {150, 4});
+    Place(Icon("Icon", card->GetTransform(), mode.glyph, 92, Color::White()), {0, 0.5f}, kCentre, {150, 8});
+    Place(Label("Title", card->GetTransform(), mode.title, 78, {620, 100}, Color::White(),
+                engine::TextAnchor::MiddleLeft),
+          {0, 0.5f}, {0, 0.5f}, {280, 40});
+    Place(Label("Line", card->GetTransform(), mode.line, 44, {620, 70}, Shade(mode.color, 0.75f),
+                engine::TextAnchor::MiddleLeft),
+          {0, 0.5f}, {0, 0.5f}, {280, -46});
+    buttons[i] = card;
+  }
+
+  screen.rectView = view;
+  screen.p1 = top;
+  screen.p2 = bottom;
+  screen.nativePos = slot->GetGameObject();
+  screen.btnMode_1 = buttons[0];
+  screen.btnMode_2 = buttons[1];
+  screen.btnMode_3 = buttons[2];
+  // The cards pop; the markers stay put so the list can be measured at the end of the first frame.
+  screen.ObjAnim = engine::Ref<engine::Transform>(view);
+}
+
+}  // namespace
+
 const engine::Template& HomeTemplate() {
-  static const engine::Template kTemplate = engine::Template::Make<UIHome>("UIHome", [](engine::Transform* parent) {
-    engine::GameObject* root = ScreenRoot("UIHome", parent);
-    auto* screen = root->AddComponent<UIHome>();
-    engine::Transform* t = root->GetTransform();
-    UiFactory::CreateBackground(t);
-    Bubbles(t);
-
-    engine::Text* title = Label("Title", t, "Squish", 230, {1000, 280}, UiPalette::Berry);
-    Place(title, kTop, kTop, {0, -250});
-    engine::Text* tagline = Label("Tagline", t, "press it, stretch it, love it", 60, {1000, 90},
-                                  Shade(UiPalette::Ink, 0.15f));
-    Place(tagline, kTop, kTop, {0, -520});
-
-    engine::Image* glow = Disc("Mascot Glow", t, 720, Color(1, 1, 1, 0.35f));
-    glow->SetRaycastTarget(false);
-    Place(glow, kCentre, kCentre, {0, 20});
-    engine::Image* mascot = UiFactory::CreateImage("Mascot", t, {640, 640}, Color::White(), MascotSprite());
-    mascot->SetRaycastTarget(false);
-    Place(mascot, kCentre, kCentre, {0, 20});
-    mascot->GetGameObject()->AddComponent<DollController>();
-
-    engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose);
-    Place(start, kBottom, kCentre, {0, 430});
-    engine::Button* setting = IconButton("Settings", t, glyph::Cog, 150, UiPalette::Berry);
-    Place(setting, kTopRight, {1, 1}, {-kMargin, -kMargin});
-
-    screen->btnStart = start;
-    screen->btnSetting = setting;
-    return root;
-  });
+  static const engine::Template kTemplate = DialogTemplate<UIHome>("UIHome", &LayoutHome);
   return kTemplate;
 }
 
 const engine::Template& SettingTemplate() {
-  static const engine::Template kTemplate =
-      engine::Template::Make<UISetting>("UISetting", [](engine::Transform* parent) {
-        engine::GameObject* root = ScreenRoot("UISetting", parent);
-        auto* screen = root->AddComponent<UISetting>();
-        screen->isSpecal = true;  // over the screen it opened from, so the back key closes it
-        engine::Transform* t = root->GetTransform();
-
-        // Tapping anywhere outside the card closes the settings too.
-        engine::Image* dim = UiFactory::CreateImage("Dim", t, {}, Color(0.25f, 0.12f, 0.32f, 0.5f));
-        UiFactory::Stretch(dim->GetRectTransform());
-        auto* allClose = dim->GetGameObject()->AddComponent<engine::Button>();
-        allClose->SetTransition(engine::Selectable::Transition::None);
-
-        engine::Image* card = Card("Panel", t, {860, 400});
-        auto* column = card->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
-        const float m = engine::UiArt::PanelMargin();
-        column->SetPadding({m + 50, m + 50, m + 40, m + 60});
-        column->SetSpacing(36);
-        column->SetChildAlignment(engine::TextAnchor::UpperCenter);
-        card->GetGameObject()->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(
-            engine::ContentSizeFitter::FitMode::PreferredSize);
-
-        engine::RectTransform* header = UiFactory::CreateRect("Header", card->GetTransform(), {760, 150});
-        Label("Title", header, "Settings", 96, {600, 150});
-        engine::Button* close = IconButton("Close", header, glyph::Close, 120, UiPalette::Rose);
-        Place(close, {1, 0.5f}, kCentre, {-20, 10});
-
-        engine::GameObject *onSound = nullptr, *offSound = nullptr, *onMusic = nullptr, *offMusic = nullptr;
-        engine::Button* sound = SwitchRow(card->GetTransform(), "Sound", glyph::Volume, glyph::VolumeOff, onSound, offSound);
-        engine::Button* music = SwitchRow(card->GetTransform(), "Music", glyph::Music, glyph::Music, onMusic, offMusic);
-        card->GetGameObject()->AddComponent<SoundAndMusicManager>()->Setup(sound, music, onSound, offSound, onMusic,
-                                                                           offMusic);
-
-        engine::Button* home = PillButton("Home", card->GetTransform(), "Home", glyph::Home, {520, 160},
-                                          UiPalette::Berry);
-
-        screen->btnClose = close;
-        screen->btnAllClose = allClose;
-        screen->btnHome = home;
-        screen->ObjAnim = engine::Ref<engine::Transform>(card->GetTransform());
-        return root;
-      });
+  static const engine::Template kTemplate = DialogTemplate<UISetting>("UISetting", &LayoutSetting);
   return kTemplate;
 }
 
 const engine::Template& ChooseModeTemplate() {
-  static const engine::Template kTemplate =
-      engine::Template::Make<UIChooseMode>("UIChooseMode", [](engine::Transform* parent) {
-        engine::GameObject* root = ScreenRoot("UIChooseMode", parent);
-        auto* screen = root->AddComponent<UIChooseMode>();
-        engine::Transform* t = root->GetTransform();
-        engine::Image* bg = UiFactory::CreateBackground(t);
-        bg->SetColor(Color(1, 1, 1, 0.93f));
-        bg->SetRaycastTarget(true);  // the slime behind waits for a mode
-        Bubbles(t);
-
-        engine::RectTransform* content = Layer("Content", t);
-        engine::RectTransform* header = UiFactory::CreateRect("Header", content, {984, 300});
-        Place(header, kTop, kTop, {0, -kMargin});
-        Place(Label("Title", header, "Pick a mode", 104, {984, 150}, UiPalette::Berry), kTop, kTop, {0, -30});
-        Place(Label("Subtitle", header, "How do you want to play today?", 50, {984, 80}, UiPalette::Ink), kTop, kTop,
-              {0, -180});
-        // The markers are centre-anchored, so their anchored places compare once both lie under
-        // the screen's own rectangle.
-        engine::RectTransform* top = UiFactory::CreateRect("p1", header, {10, 10});
-        Place(top, kCentre, kCentre, {0, -150});
-
-        // The native ad's slot at the bottom shows a tip until an ad borrows it.
-        engine::Image* slot = Card("Native Slot", content, {984, 300}, Color(1, 1, 1, 0.92f));
-        Place(slot, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
-        Place(Icon("Tip Icon", slot->GetTransform(), glyph::Heart, 80, UiPalette::Rose), {0, 0.5f}, kCentre, {150, 0});
-        Place(Label("Tip", slot->GetTransform(), "Tip: in Take care, hold the slime to keep it happy!", 48,
-                    {680, 220}, UiPalette::Ink, engine::TextAnchor::MiddleLeft),
-              {0, 0.5f}, {0, 0.5f}, {240, 0});
-        engine::RectTransform* bottom = UiFactory::CreateRect("p2", slot->GetTransform(), {10, 10});
-        Place(bottom, kCentre, kCentre, {0, slot->GetRectTransform()->SizeDelta().y / 2 + 10});
-
-        engine::RectTransform* view = UiFactory::CreateRect("Modes", content, {984, 1100});
-        Place(view, kCentre, kCentre, {0, 0});
-        auto* list = view->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
-        list->SetSpacing(40);
-        list->SetChildAlignment(engine::TextAnchor::MiddleCenter);
-
-        struct Mode {
-          const char* name;
-          const char* title;
-          const char* line;
-          char32_t glyph;
-          Color color;
-        };
-        const Mode modes[] = {{"Free Play", "Free play", "Squish it and dress it up", glyph::Magic, UiPalette::Rose},
-                              {"Guided Steps", "Step by step", "Make a slime in three steps", glyph::Check, UiPalette::Berry},
-                              {"Take Care", "Take care", "Wash it and keep it happy", glyph::Heart,
-                               Color(0.30f, 0.72f, 0.62f, 1)}};
-        engine::Button* buttons[3] = {};
-        for (int i = 0; i < 3; ++i) {
-          const Mode& mode = modes[i];
-          engine::Button* card = UiFactory::CreateButton(mode.name, view, "", {900, 270}, mode.color);
-          Pulse(card);
-          engine::Image* disc = Disc("Badge", card->GetTransform(), 180, Color(1, 1, 1, 0.28f));
-          disc->SetRaycastTarget(false);
-          Place(disc, {0, 0.5f}, kCentre, {150, 4});
-          Place(Icon("Icon", card->GetTransform(), mode.glyph, 92, Color::White()), {0, 0.5f}, kCentre, {150, 8});
-          Place(Label("Title", card->GetTransform(), mode.title, 78, {620, 100}, Color::White(),
-                      engine::TextAnchor::MiddleLeft),
-                {0, 0.5f}, {0, 0.5f}, {280, 40});
-          Place(Label("Line", card->GetTransform(), mode.line, 44, {620, 70}, Shade(mode.color, 0.75f),
-                      engine::TextAnchor::MiddleLeft),
-                {0, 0.5f}, {0, 0.5f}, {280, -46});
-          buttons[i] = card;
-        }
-
-        screen->rectView = view;
-        screen->p1 = top;
-        screen->p2 = bottom;
-        screen->nativePos = slot->GetGameObject();
-        screen->btnMode_1 = buttons[0];
-        screen->btnMode_2 = buttons[1];
-        screen->btnMode_3 = buttons[2];
-        // The cards pop; the markers stay put so the list can be measured at the end of the first frame.
-        screen->ObjAnim = engine::Ref<engine::Transform>(view);
-        return root;
-      });
+  static const engine::Template kTemplate = DialogTemplate<UIChooseMode>("UIChooseMode", &LayoutChooseMode);
   return kTemplate;
 }
+
 
 UILoading* CreateLoadingOverlay(engine::Transform* parent) {
   engine::GameObject* root = ScreenRoot("Loading", parent, kLoadingOrder);

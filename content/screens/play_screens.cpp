@@ -45,6 +45,14 @@ engine::Button* TopButton(engine::Transform* parent, const char* name, char32_t 
   return button;
 }
 
+// The top row every play screen shares: freeze and refresh on the left, settings on the right.
+template <class Screen>
+void TopRow(Screen& screen, engine::Transform* t) {
+  screen.btnFreenze = TopButton(t, "Freeze", glyph::Snowflake, UiPalette::Sky, 0);
+  screen.btnRefresh = TopButton(t, "Refresh", glyph::Refresh, kMintDeep, 1);
+  screen.btnSetting = TopButton(t, "Settings", glyph::Cog, UiPalette::Berry, -1);
+}
+
 // A shop's sliding panel: a cream card with a caption chip and a horizontal list of entries
 // (the shop's content). It slides up from below when shown and back down when hidden.
 template <class Shop>
@@ -141,195 +149,182 @@ engine::Image* StatusCard(engine::Transform* parent, const std::string& name, fl
   return card;
 }
 
+void LayoutGamePlay(UIGamePlay& screen, engine::Transform* t) {
+
+  TopRow(screen, t);
+  screen.btnCamera = TopButton(t, "Camera", glyph::Camera, Color(1.0f, 0.62f, 0.45f, 1), -2);
+
+  engine::Image* status = StatusCard(t, "Sliders", 220);
+  screen.scalingSlider =
+      SliderRow(status->GetTransform(), "Size", glyph::Expand, -engine::UiArt::PanelMargin() - 18, 0.5f, 2.0f,
+                UiPalette::Rose);
+  screen.regenerateSpeedSlider = SliderRow(status->GetTransform(), "Bounce", glyph::Refresh,
+                                            -engine::UiArt::PanelMargin() - 118, 0.05f, 1.0f, UiPalette::Berry);
+
+  // The bottom bar and its two places.
+  engine::RectTransform* noBanner = UiFactory::CreateRect("No Banner", t, {10, 10});
+  Place(noBanner, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
+  engine::RectTransform* haveBanner = UiFactory::CreateRect("Have Banner", t, {10, 10});
+  Place(haveBanner, kBottom, kBottom, {0, kMargin + 170});
+  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 560});
+  Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
+
+  auto* materials = ShopPanel<SlimeMaterialShop>("Jelly Shop", bottom, "Jelly", glyph::Tint, UiPalette::Rose);
+  auto* decorations =
+      ShopPanel<::Prefab3DShop>("Topping Shop", bottom, "Toppings", glyph::Star, UiPalette::Berry);
+
+  engine::RectTransform* tabs = UiFactory::CreateRect("Tabs", bottom, {1080, 140});
+  Place(tabs, kTop, kTop, {0, 0});
+  engine::Button* nextSlime = IconButton("Next Slime", tabs, glyph::Random, 120, UiPalette::Rose);
+  Place(nextSlime, {0, 0.5f}, {0, 0.5f}, {kMargin - engine::UiArt::ButtonMargin(), 0});
+  engine::Button* nextItem = IconButton("Next Item", tabs, glyph::Forward, 120, UiPalette::Berry);
+  Place(nextItem, {1, 0.5f}, {1, 0.5f}, {-kMargin + engine::UiArt::ButtonMargin(), 0});
+  engine::Button* jellyTab = Tab(tabs, "Jelly Tab", "Jelly", glyph::Tint, UiPalette::Rose, true);
+  Place(jellyTab, kCentre, kCentre, {-176, 0});
+  engine::Button* toppingTab = Tab(tabs, "Topping Tab", "Toppings", glyph::Star, UiPalette::Berry, false);
+  Place(toppingTab, kCentre, kCentre, {176, 0});
+
+  screen._slimeShop = materials;
+  screen.slimeMaterialShop = materials;
+  screen._Prefab3DShop = decorations;
+  screen.Prefab3DShop = decorations;
+  screen.btnNextSlime = nextSlime;
+  screen.btnNextItem = nextItem;
+  screen.btnSlimeColorShop = jellyTab;
+  screen.btnItemShop = toppingTab;
+  screen.bottomContent = bottom;
+  screen.haveBanner = haveBanner;
+  screen.noBanner = noBanner;
+}
+
+
+void LayoutModeStep(UIGamePlayModeStep& screen, engine::Transform* t) {
+  TopRow(screen, t);
+
+  // The three step markers on a track.
+  engine::Image* status = StatusCard(t, "Steps", 230);
+  engine::Transform* s = status->GetTransform();
+  engine::Image* track = Pill("Track", s, {560, 16}, Color(0.85f, 0.82f, 0.9f, 1));
+  Place(track, kCentre, kCentre, {0, 22});
+  const char* names[] = {"Jelly", "Colour", "Topping"};
+  for (int i = 0; i < 3; ++i) {
+    engine::RectTransform* marker = UiFactory::CreateRect(std::string("Step ") + names[i], s, {200, 200});
+    Place(marker, kCentre, kCentre, {(i - 1) * 290.0f, 0});
+    engine::Image* locked = Disc("Locked", marker, 104, Color(0.86f, 0.84f, 0.9f, 1));
+    Place(locked, kCentre, kCentre, {0, 22});
+    Place(Label("Number", locked->GetTransform(), std::to_string(i + 1), 54, {100, 100}, Color(0.6f, 0.56f, 0.66f, 1)),
+          kCentre, kCentre, {0, 2});
+    Place(Label("Name", marker, names[i], 38, {220, 60}, UiPalette::Ink), kBottom, kBottom, {0, -4});
+    engine::Image* current = Disc("Current", marker, 120, UiPalette::Rose);
+    Place(current, kCentre, kCentre, {0, 22});
+    Place(Label("Number", current->GetTransform(), std::to_string(i + 1), 62, {110, 110}, Color::White()), kCentre,
+          kCentre, {0, 2});
+    engine::Image* passed = Disc("Passed", marker, 108, kMintDeep);
+    Place(passed, kCentre, kCentre, {0, 22});
+    Place(Icon("Check", passed->GetTransform(), glyph::Check, 54, Color::White()), kCentre, kCentre, {0, 2});
+    auto* step = marker->GetGameObject()->AddComponent<StepUI>();
+    step->id = i;
+    step->inStep = current->GetGameObject();
+    step->passStep = passed->GetGameObject();
+    current->GetGameObject()->SetActive(i == 0);
+    passed->GetGameObject()->SetActive(false);
+    screen.listSteps.emplace_back(step);
+  }
+
+  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 540});
+  Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
+  screen.slimeShop = ShopPanel<SlimeMaterialShop>("Jelly Shop", bottom, "Jelly", glyph::Tint, UiPalette::Rose);
+  screen.SlimeColorShop =
+      ShopPanel<::SlimeColorShop>("Colour Shop", bottom, "Colour", glyph::Magic, Color(1.0f, 0.62f, 0.45f, 1));
+  screen.Prefab3DShop = ShopPanel<::Prefab3DShop>("Topping Shop", bottom, "Toppings", glyph::Star, UiPalette::Berry);
+  engine::Button* pass = PillButton("Pass", bottom, "Done!", glyph::Check, {440, 140},
+                                    kMintDeep);
+  Place(pass, kTop, kTop, {0, 0});
+  screen.btnPassAction = pass;
+
+  // The finish overlay: a dim backdrop and a card with the picture of the slime.
+  engine::Image* dim = UiFactory::CreateImage("Finish Background", t, {}, Color(0.25f, 0.12f, 0.32f, 0.55f));
+  UiFactory::Stretch(dim->GetRectTransform());
+  engine::Image* card = Card("Finish", t, {900, 1500});
+  Place(card, kCentre, kCentre, {0, 0});
+  engine::Transform* c = card->GetTransform();
+  Place(Icon("Trophy", c, glyph::Trophy, 90, UiPalette::Gold), kTop, kTop, {0, -110});
+  Place(Label("Title", c, "Ta-da!", 110, {800, 140}, UiPalette::Berry), kTop, kTop, {0, -210});
+  engine::Image* frame = Card("Frame", c, {470, 820}, Color(1, 0.9f, 0.95f, 1));
+  Place(frame, kCentre, kCentre, {0, 20});
+  engine::Image* picture = UiFactory::CreateImage("Picture", frame->GetTransform(), {440, 782}, Color(1, 1, 1, 0.3f));
+  picture->SetPreserveAspect(true);
+  picture->SetRaycastTarget(false);
+  engine::Button* again = PillButton("Tap To Start", c, "Play again", glyph::Play, {560, 160}, UiPalette::Rose);
+  Place(again, kBottom, kBottom, {0, 150});
+  Place(Label("Saved", c, "Your slime's picture is saved", 40, {800, 60}, Shade(UiPalette::Ink, 0.2f)), kBottom,
+        kBottom, {0, 96});
+  auto* capture = t->GetGameObject()->AddComponent<CaptureScreenShot>();
+  capture->renderTexture = std::make_shared<engine::RenderTexture>(540, 960, 24);
+  capture->targetImage = picture;
+  screen.captureScreenShot = capture;
+  screen.finishBg = dim->GetGameObject();
+  screen.finishObj = card->GetGameObject();
+  screen.btnTapToStart = again;
+}
+
+
+void LayoutTakeCare(UIGamePlayTakeCare& screen, engine::Transform* t) {
+
+  TopRow(screen, t);
+
+  engine::Image* status = StatusCard(t, "Needs", 220);
+  auto bar = [&](const char* name, char32_t code, Color color, float y, Color iconColor) {
+    engine::RectTransform* row = UiFactory::CreateRect(name, status->GetTransform(), {900, 90});
+    Place(row, kTop, kTop, {0, y});
+    Place(Icon("Icon", row, code, 46, iconColor), {0, 0.5f}, kCentre, {30, 0});
+    Place(Label("Caption", row, name, 44, {220, 90}, UiPalette::Ink, engine::TextAnchor::MiddleLeft), {0, 0.5f},
+          {0, 0.5f}, {72, 0});
+    engine::Image* fill = UiFactory::CreateBar("Bar", row, {600, 56}, color, Color(0.9f, 0.88f, 0.94f, 1));
+    Place(dynamic_cast<engine::RectTransform*>(fill->GetTransform()->Parent()), {1, 0.5f}, {1, 0.5f}, {-10, 0});
+    return fill;
+  };
+  const float m = engine::UiArt::PanelMargin();
+  screen._fillShower = bar("Dirt", glyph::Tint, Color(0.62f, 0.45f, 0.32f, 1), -m - 18, Color(0.55f, 0.4f, 0.3f, 1));
+  screen._fillHappy = bar("Happy", glyph::Heart, UiPalette::Rose, -m - 118, UiPalette::Rose);
+
+  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 540});
+  Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
+  engine::RectTransform* area = UiFactory::CreateRect("Shop Area", bottom, {1080, kShopSize.y + 80});
+  Place(area, kBottom, kBottom, {0, 0});
+  screen._shop = ShopPanel<SlimeMaterialShop>("Jelly Shop", area, "Jelly", glyph::Tint, UiPalette::Rose);
+  screen._shopSlime = area;
+
+  engine::RectTransform* actions = UiFactory::CreateRect("Actions", bottom, {1080, 150});
+  Place(actions, kTop, kTop, {0, 0});
+  engine::Button* wash = PillButton("Wash", actions, "Wash", glyph::Shower, {340, 130}, kSkyDeep);
+  Place(wash, kCentre, kCentre, {-200, 0});
+  engine::Button* cuddle = PillButton("Cuddle", actions, "Cuddle", glyph::Heart, {340, 130}, UiPalette::Rose);
+  Place(cuddle, kCentre, kCentre, {170, 0});
+  engine::Button* fold = IconButton("Fold Shop", actions, glyph::ChevronDown, 120, UiPalette::Lavender);
+  Place(fold, {1, 0.5f}, {1, 0.5f}, {-kMargin + engine::UiArt::ButtonMargin(), 0});
+  screen._btnShower = wash;
+  screen.btnHappyMode = cuddle;
+  screen.btnShowShop = fold;
+}
+
 }  // namespace
 
 const engine::Template& GamePlayTemplate() {
-  static const engine::Template kTemplate =
-      engine::Template::Make<UIGamePlay>("UIGamePlay", [](engine::Transform* parent) {
-        engine::GameObject* root = ScreenRoot("UIGamePlay", parent);
-        auto* screen = root->AddComponent<UIGamePlay>();
-        engine::Transform* t = root->GetTransform();
-
-        screen->btnFreenze = TopButton(t, "Freeze", glyph::Snowflake, UiPalette::Sky, 0);
-        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, kMintDeep, 1);
-        screen->btnSetting = TopButton(t, "Settings", glyph::Cog, UiPalette::Berry, -1);
-        screen->btnCamera = TopButton(t, "Camera", glyph::Camera, Color(1.0f, 0.62f, 0.45f, 1), -2);
-
-        engine::Image* status = StatusCard(t, "Sliders", 220);
-        screen->scalingSlider =
-            SliderRow(status->GetTransform(), "Size", glyph::Expand, -engine::UiArt::PanelMargin() - 18, 0.5f, 2.0f,
-                      UiPalette::Rose);
-        screen->regenerateSpeedSlider = SliderRow(status->GetTransform(), "Bounce", glyph::Refresh,
-                                                  -engine::UiArt::PanelMargin() - 118, 0.05f, 1.0f, UiPalette::Berry);
-
-        // The bottom bar and its two places.
-        engine::RectTransform* noBanner = UiFactory::CreateRect("No Banner", t, {10, 10});
-        Place(noBanner, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
-        engine::RectTransform* haveBanner = UiFactory::CreateRect("Have Banner", t, {10, 10});
-        Place(haveBanner, kBottom, kBottom, {0, kMargin + 170});
-        engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 560});
-        Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
-
-        auto* materials = ShopPanel<SlimeMaterialShop>("Jelly Shop", bottom, "Jelly", glyph::Tint, UiPalette::Rose);
-        auto* decorations =
-            ShopPanel<::Prefab3DShop>("Topping Shop", bottom, "Toppings", glyph::Star, UiPalette::Berry);
-
-        engine::RectTransform* tabs = UiFactory::CreateRect("Tabs", bottom, {1080, 140});
-        Place(tabs, kTop, kTop, {0, 0});
-        engine::Button* nextSlime = IconButton("Next Slime", tabs, glyph::Random, 120, UiPalette::Rose);
-        Place(nextSlime, {0, 0.5f}, {0, 0.5f}, {kMargin - engine::UiArt::ButtonMargin(), 0});
-        engine::Button* nextItem = IconButton("Next Item", tabs, glyph::Forward, 120, UiPalette::Berry);
-        Place(nextItem, {1, 0.5f}, {1, 0.5f}, {-kMargin + engine::UiArt::ButtonMargin(), 0});
-        engine::Button* jellyTab = Tab(tabs, "Jelly Tab", "Jelly", glyph::Tint, UiPalette::Rose, true);
-        Place(jellyTab, kCentre, kCentre, {-176, 0});
-        engine::Button* toppingTab = Tab(tabs, "Topping Tab", "Toppings", glyph::Star, UiPalette::Berry, false);
-        Place(toppingTab, kCentre, kCentre, {176, 0});
-
-        screen->_slimeShop = materials;
-        screen->slimeMaterialShop = materials;
-        screen->_Prefab3DShop = decorations;
-        screen->Prefab3DShop = decorations;
-        screen->btnNextSlime = nextSlime;
-        screen->btnNextItem = nextItem;
-        screen->btnSlimeColorShop = jellyTab;
-        screen->btnItemShop = toppingTab;
-        screen->bottomContent = bottom;
-        screen->haveBanner = haveBanner;
-        screen->noBanner = noBanner;
-        return root;
-      });
+  static const engine::Template kTemplate = DialogTemplate<UIGamePlay>("UIGamePlay", &LayoutGamePlay);
   return kTemplate;
 }
 
 const engine::Template& ModeStepTemplate() {
-  static const engine::Template kTemplate =
-      engine::Template::Make<UIGamePlayModeStep>("UIGamePlayModeStep", [](engine::Transform* parent) {
-        engine::GameObject* root = ScreenRoot("UIGamePlayModeStep", parent);
-        auto* screen = root->AddComponent<UIGamePlayModeStep>();
-        engine::Transform* t = root->GetTransform();
-
-        screen->btnFreenze = TopButton(t, "Freeze", glyph::Snowflake, UiPalette::Sky, 0);
-        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, kMintDeep, 1);
-        screen->btnSetting = TopButton(t, "Settings", glyph::Cog, UiPalette::Berry, -1);
-
-        // The three step markers on a track.
-        engine::Image* status = StatusCard(t, "Steps", 230);
-        engine::Transform* s = status->GetTransform();
-        engine::Image* track = Pill("Track", s, {560, 16}, Color(0.85f, 0.82f, 0.9f, 1));
-        Place(track, kCentre, kCentre, {0, 22});
-        const char* names[] = {"Jelly", "Colour", "Topping"};
-        for (int i = 0; i < 3; ++i) {
-          engine::RectTransform* marker = UiFactory::CreateRect(std::string("Step ") + names[i], s, {200, 200});
-          Place(marker, kCentre, kCentre, {(i - 1) * 290.0f, 0});
-          engine::Image* locked = Disc("Locked", marker, 104, Color(0.86f, 0.84f, 0.9f, 1));
-          Place(locked, kCentre, kCentre, {0, 22});
-          Place(Label("Number", locked->GetTransform(), std::to_string(i + 1), 54, {100, 100}, Color(0.6f, 0.56f, 0.66f, 1)),
-                kCentre, kCentre, {0, 2});
-          Place(Label("Name", marker, names[i], 38, {220, 60}, UiPalette::Ink), kBottom, kBottom, {0, -4});
-          engine::Image* current = Disc("Current", marker, 120, UiPalette::Rose);
-          Place(current, kCentre, kCentre, {0, 22});
-          Place(Label("Number", current->GetTransform(), std::to_string(i + 1), 62, {110, 110}, Color::White()), kCentre,
-                kCentre, {0, 2});
-          engine::Image* passed = Disc("Passed", marker, 108, kMintDeep);
-          Place(passed, kCentre, kCentre, {0, 22});
-          Place(Icon("Check", passed->GetTransform(), glyph::Check, 54, Color::White()), kCentre, kCentre, {0, 2});
-          auto* step = marker->GetGameObject()->AddComponent<StepUI>();
-          step->id = i;
-          step->inStep = current->GetGameObject();
-          step->passStep = passed->GetGameObject();
-          current->GetGameObject()->SetActive(i == 0);
-          passed->GetGameObject()->SetActive(false);
-          screen->listSteps.emplace_back(step);
-        }
-
-        engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 540});
-        Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
-        screen->slimeShop = ShopPanel<SlimeMaterialShop>("Jelly Shop", bottom, "Jelly", glyph::Tint, UiPalette::Rose);
-        screen->SlimeColorShop =
-            ShopPanel<::SlimeColorShop>("Colour Shop", bottom, "Colour", glyph::Magic, Color(1.0f, 0.62f, 0.45f, 1));
-        screen->Prefab3DShop = ShopPanel<::Prefab3DShop>("Topping Shop", bottom, "Toppings", glyph::Star, UiPalette::Berry);
-        engine::Button* pass = PillButton("Pass", bottom, "Done!", glyph::Check, {440, 140},
-                                          kMintDeep);
-        Place(pass, kTop, kTop, {0, 0});
-        screen->btnPassAction = pass;
-
-        // The finish overlay: a dim backdrop and a card with the picture of the slime.
-        engine::Image* dim = UiFactory::CreateImage("Finish Background", t, {}, Color(0.25f, 0.12f, 0.32f, 0.55f));
-        UiFactory::Stretch(dim->GetRectTransform());
-        engine::Image* card = Card("Finish", t, {900, 1500});
-        Place(card, kCentre, kCentre, {0, 0});
-        engine::Transform* c = card->GetTransform();
-        Place(Icon("Trophy", c, glyph::Trophy, 90, UiPalette::Gold), kTop, kTop, {0, -110});
-        Place(Label("Title", c, "Ta-da!", 110, {800, 140}, UiPalette::Berry), kTop, kTop, {0, -210});
-        engine::Image* frame = Card("Frame", c, {470, 820}, Color(1, 0.9f, 0.95f, 1));
-        Place(frame, kCentre, kCentre, {0, 20});
-        engine::Image* picture = UiFactory::CreateImage("Picture", frame->GetTransform(), {440, 782}, Color(1, 1, 1, 0.3f));
-        picture->SetPreserveAspect(true);
-        picture->SetRaycastTarget(false);
-        engine::Button* again = PillButton("Tap To Start", c, "Play again", glyph::Play, {560, 160}, UiPalette::Rose);
-        Place(again, kBottom, kBottom, {0, 150});
-        Place(Label("Saved", c, "Your slime's picture is saved", 40, {800, 60}, Shade(UiPalette::Ink, 0.2f)), kBottom,
-              kBottom, {0, 96});
-        auto* capture = root->AddComponent<CaptureScreenShot>();
-        capture->renderTexture = std::make_shared<engine::RenderTexture>(540, 960, 24);
-        capture->targetImage = picture;
-        screen->captureScreenShot = capture;
-        screen->finishBg = dim->GetGameObject();
-        screen->finishObj = card->GetGameObject();
-        screen->btnTapToStart = again;
-        return root;
-      });
+  static const engine::Template kTemplate = DialogTemplate<UIGamePlayModeStep>("UIGamePlayModeStep", &LayoutModeStep);
   return kTemplate;
 }
 
 const engine::Template& TakeCareTemplate() {
-  static const engine::Template kTemplate =
-      engine::Template::Make<UIGamePlayTakeCare>("UIGamePlayTakeCare", [](engine::Transform* parent) {
-        engine::GameObject* root = ScreenRoot("UIGamePlayTakeCare", parent);
-        auto* screen = root->AddComponent<UIGamePlayTakeCare>();
-        engine::Transform* t = root->GetTransform();
-
-        screen->btnFreenze = TopButton(t, "Freeze", glyph::Snowflake, UiPalette::Sky, 0);
-        screen->btnRefresh = TopButton(t, "Refresh", glyph::Refresh, kMintDeep, 1);
-        screen->btnSetting = TopButton(t, "Settings", glyph::Cog, UiPalette::Berry, -1);
-
-        engine::Image* status = StatusCard(t, "Needs", 220);
-        auto bar = [&](const char* name, char32_t code, Color color, float y, Color iconColor) {
-          engine::RectTransform* row = UiFactory::CreateRect(name, status->GetTransform(), {900, 90});
-          Place(row, kTop, kTop, {0, y});
-          Place(Icon("Icon", row, code, 46, iconColor), {0, 0.5f}, kCentre, {30, 0});
-          Place(Label("Caption", row, name, 44, {220, 90}, UiPalette::Ink, engine::TextAnchor::MiddleLeft), {0, 0.5f},
-                {0, 0.5f}, {72, 0});
-          engine::Image* fill = UiFactory::CreateBar("Bar", row, {600, 56}, color, Color(0.9f, 0.88f, 0.94f, 1));
-          Place(dynamic_cast<engine::RectTransform*>(fill->GetTransform()->Parent()), {1, 0.5f}, {1, 0.5f}, {-10, 0});
-          return fill;
-        };
-        const float m = engine::UiArt::PanelMargin();
-        screen->_fillShower = bar("Dirt", glyph::Tint, Color(0.62f, 0.45f, 0.32f, 1), -m - 18, Color(0.55f, 0.4f, 0.3f, 1));
-        screen->_fillHappy = bar("Happy", glyph::Heart, UiPalette::Rose, -m - 118, UiPalette::Rose);
-
-        engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 540});
-        Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
-        engine::RectTransform* area = UiFactory::CreateRect("Shop Area", bottom, {1080, kShopSize.y + 80});
-        Place(area, kBottom, kBottom, {0, 0});
-        screen->_shop = ShopPanel<SlimeMaterialShop>("Jelly Shop", area, "Jelly", glyph::Tint, UiPalette::Rose);
-        screen->_shopSlime = area;
-
-        engine::RectTransform* actions = UiFactory::CreateRect("Actions", bottom, {1080, 150});
-        Place(actions, kTop, kTop, {0, 0});
-        engine::Button* wash = PillButton("Wash", actions, "Wash", glyph::Shower, {340, 130}, kSkyDeep);
-        Place(wash, kCentre, kCentre, {-200, 0});
-        engine::Button* cuddle = PillButton("Cuddle", actions, "Cuddle", glyph::Heart, {340, 130}, UiPalette::Rose);
-        Place(cuddle, kCentre, kCentre, {170, 0});
-        engine::Button* fold = IconButton("Fold Shop", actions, glyph::ChevronDown, 120, UiPalette::Lavender);
-        Place(fold, {1, 0.5f}, {1, 0.5f}, {-kMargin + engine::UiArt::ButtonMargin(), 0});
-        screen->_btnShower = wash;
-        screen->btnHappyMode = cuddle;
-        screen->btnShowShop = fold;
-        return root;
-      });
+  static const engine::Template kTemplate = DialogTemplate<UIGamePlayTakeCare>("UIGamePlayTakeCare", &LayoutTakeCare);
   return kTemplate;
 }
+
 
 std::vector<engine::Template> DialogTemplates() {
   return {HomeTemplate(),     ChooseModeTemplate(), SettingTemplate(),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/core/template.h"
 #include "engine/ui/ui.h"
 
 namespace content::screens {
@@ -64,6 +65,17 @@ C* Place(C* component, engine::Vector2 anchor, engine::Vector2 pivot, engine::Ve
 // A full-screen root for a screen: a rect object with a canvas (1080 x 1920 reference, expand)
 // and a canvas group.
 engine::GameObject* ScreenRoot(const std::string& name, engine::Transform* parent, int sortingOrder = 0);
+// A dialog template: a full-screen root (ScreenRoot) with the screen component, whose layout
+// `build` makes under the root.
+template <class Screen>
+engine::Template DialogTemplate(const char* name, void (*build)(Screen& screen, engine::Transform* root)) {
+  return engine::Template::Make<Screen>(name, [name, build](engine::Transform* parent) {
+    engine::GameObject* root = ScreenRoot(name, parent);
+    build(*root->AddComponent<Screen>(), root->GetTransform());
+    return root;
+  });
+}
+
 // An empty rect, stretched over its parent.
 engine::RectTransform* Layer(const std::string& name, engine::Transform* parent);
 
