@@ -31,8 +31,10 @@
 // Main thread only.
 #pragma once
 
+#include <exception>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer_events.h"
@@ -135,7 +137,9 @@ GameObject* GetEventHandler(GameObject* go) {
   }
   return nullptr;
 }
-// Calls `f(T&)` on every enabled component of `go` implementing T; true when there was one.
+// Calls `f(T&)` on every enabled component of `go` implementing T; true when there was one. A
+// handler that throws is logged and the others still run, so a pointer's press, click and drag
+// always come to their end.
 template <class T, class F>
 bool Execute(GameObject* go, F&& f) {
   if (go == nullptr || !go->ActiveInHierarchy()) return false;
@@ -146,7 +150,12 @@ bool Execute(GameObject* go, F&& f) {
   }
   for (const Ref<Component>& ref : targets) {
     Component* c = ref.Get();
-    if (c != nullptr && c->IsActiveAndEnabled()) f(*dynamic_cast<T*>(c));
+    if (c == nullptr || !c->IsActiveAndEnabled()) continue;
+    try {
+      f(*dynamic_cast<T*>(c));
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
   }
   return !targets.empty();
 }

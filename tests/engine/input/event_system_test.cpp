@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -267,6 +269,26 @@ TEST_F(PointerScene, PressedObjectDestroyedWhileHeld) {
   Frame();
   EXPECT_EQ(Journal(), (std::vector<std::string>{"near/model mouse-down 0", "near down 0", "near/model mouse-drag 0"}));
   EXPECT_EQ(input_->Events().PressedObject(0), nullptr);
+}
+
+// A click handler that throws is logged; the object's other handlers still get the click, and the
+// press ends, so the next tap is a tap of its own.
+class ThrowingClick final : public Component, public IPointerClickHandler {
+ public:
+  void OnPointerClick(PointerEventData&) override { throw std::runtime_error("the screen is missing"); }
+};
+
+TEST_F(PointerScene, AThrowingHandlerIsLoggedAndThePressStillEnds) {
+  panel_->AddComponent<ThrowingClick>();
+  panel_->AddComponent<ItemButton>();
+  for (int tap = 0; tap < 2; ++tap) {
+    InputState::Current().QueuePointerDown(0, kCentre);
+    InputState::Current().QueuePointerUp(0, kCentre);
+    Frame();
+    EXPECT_EQ(input_->Events().PressedObject(0), nullptr);
+  }
+  EXPECT_TRUE(Log::Contains("the screen is missing", LogLevel::Exception));
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "panel click 0"), 4) << "both handlers, both taps";
 }
 
 TEST_F(PointerScene, PointerOverObjectsAndInterface) {
