@@ -5,6 +5,7 @@
 #include "content/screens/celebration_art.h"
 #include "content/screens/screen_kit.h"
 #include "content/screens/screens_content.h"
+#include "content/slime/shop_content.h"
 #include "engine/render/texture.h"
 #include "game/foundation/ui_anim_base.h"
 #include "game/play/shops.h"
@@ -27,11 +28,14 @@ const Vector2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f};
 constexpr float kButton = 150.0f;
 // Deeper pastels where white writing sits on them.
 constexpr Color kMintDeep{0.30f, 0.74f, 0.60f, 1};
-constexpr Color kSkyDeep{0.38f, 0.64f, 0.96f, 1};  // the round buttons of the top row
+constexpr Color kSkyDeep{0.38f, 0.64f, 0.96f, 1};
+constexpr Color kGoldDeep{0.96f, 0.62f, 0.18f, 1};  // the round buttons of the top row
 constexpr float kGap = 24.0f;
 // The shop panels' size, and how far below their resting place they start and end their slides.
-const Vector2 kShopSize{984, 330};
-constexpr float kShopSlide = 520.0f;
+// The bottom area of a play screen: the shop panels (resting content::slime::kShopBottom above its
+// bottom edge, 300 high) and a row of buttons over them.
+constexpr float kBottomHeight = 560.0f;
+const float kRowY = content::slime::kShopBottom + 300 + 110;
 
 // The top row's button `index` from the left (negative: from the right, -1 the rightmost).
 engine::Button* TopButton(engine::Transform* parent, const char* name, char32_t code, Color color, int index) {
@@ -53,51 +57,6 @@ void TopRow(Screen& screen, engine::Transform* t) {
   screen.btnSetting = TopButton(t, "Settings", glyph::Cog, UiPalette::Berry, -1);
 }
 
-// A shop's sliding panel: a cream card with a caption chip and a horizontal list of entries
-// (the shop's content). It slides up from below when shown and back down when hidden.
-template <class Shop>
-Shop* ShopPanel(const std::string& name, engine::Transform* parent, const std::string& caption, char32_t code,
-                Color accent) {
-  engine::Image* card = Card(name, parent, kShopSize, Color(1.0f, 0.98f, 0.96f, 0.97f));
-  Place(card, kBottom, kBottom, {0, 0});
-  engine::Image* chip = Pill("Caption", card->GetTransform(), {300, 72}, accent);
-  Place(chip, kTopLeft, kTopLeft, {engine::UiArt::PanelMargin() + 28, -engine::UiArt::PanelMargin() + 30});
-  Place(Icon("Icon", chip->GetTransform(), code, 38, Color::White()), {0, 0.5f}, kCentre, {46, 2});
-  Place(Label("Text", chip->GetTransform(), caption, 40, {220, 72}, Color::White(), engine::TextAnchor::MiddleLeft),
-        {0, 0.5f}, {0, 0.5f}, {80, 2});
-
-  // The entries scroll sideways in a masked strip.
-  engine::RectTransform* strip = UiFactory::CreateRect("Items", card->GetTransform(), {kShopSize.x - 40, 230});
-  Place(strip, kBottom, kBottom, {0, engine::UiArt::PanelMargin() + 22});
-  auto* scroll = strip->GetGameObject()->AddComponent<engine::ScrollRect>();
-  engine::Image* viewport = UiFactory::CreateImage("Viewport", strip, {}, Color(1, 1, 1, 0));
-  UiFactory::Stretch(viewport->GetRectTransform());
-  viewport->GetGameObject()->AddComponent<engine::RectMask2D>();
-  engine::RectTransform* content = UiFactory::CreateRect("Content", viewport->GetTransform(), {0, 0});
-  content->SetAnchors({0, 0}, {0, 1});
-  content->SetPivot({0, 0.5f});
-  content->SetAnchoredPosition({});
-  auto* row = content->GetGameObject()->AddComponent<engine::HorizontalLayoutGroup>();
-  row->SetSpacing(22);
-  row->SetPadding({20, 20, 0, 0});
-  row->SetChildAlignment(engine::TextAnchor::MiddleLeft);
-  content->GetGameObject()->AddComponent<engine::ContentSizeFitter>()->SetHorizontalFit(
-      engine::ContentSizeFitter::FitMode::PreferredSize);
-  scroll->SetViewport(viewport->GetRectTransform());
-  scroll->SetContent(content);
-  scroll->SetVertical(false);
-
-  auto* slide = card->GetGameObject()->AddComponent<UIAnimBase>();
-  slide->offsetIn = {0, -kShopSlide};
-  slide->offsetOut = {0, -kShopSlide};
-  slide->timeIn = 0.3f;
-  slide->easeIn = engine::Ease::OutBack;
-  slide->timeOut = 0.2f;
-  auto* shop = card->GetGameObject()->AddComponent<Shop>();
-  shop->shopContent = content;
-  return shop;
-}
-
 // A shop tab: the button's own image is the selected background; child 0 is the selected look
 // (white icon and word on it), child 1 the other look (a pale plate with ink).
 engine::Button* Tab(engine::Transform* parent, const std::string& name, const std::string& word, char32_t code,
@@ -115,10 +74,10 @@ engine::Button* Tab(engine::Transform* parent, const std::string& name, const st
       engine::UiArt::Apply(pale, engine::UiArt::Pill());
       UiFactory::Stretch(pale->GetRectTransform());
     }
-    Place(Icon("Icon", layer, code, 42, ink), kCentre, kCentre, {-112, 2});
-    engine::Text* label = Label("Word", layer, word, 48, {250, 100}, ink, engine::TextAnchor::MiddleLeft);
+    Place(Icon("Icon", layer, code, 40, ink), kCentre, kCentre, {-124, 2});
+    engine::Text* label = Label("Word", layer, word, 42, {250, 100}, ink, engine::TextAnchor::MiddleLeft);
     label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
-    Place(label, kCentre, {0, 0.5f}, {-76, 2});
+    Place(label, kCentre, {0, 0.5f}, {-94, 2});
     return layer->GetGameObject();
   };
   look("Selected", Color::White(), false)->SetActive(selected);
@@ -163,25 +122,24 @@ void LayoutGamePlay(UIGamePlay& screen, engine::Transform* t) {
 
   // The bottom bar and its two places.
   engine::RectTransform* noBanner = UiFactory::CreateRect("No Banner", t, {10, 10});
-  Place(noBanner, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
+  Place(noBanner, kBottom, kBottom, {0, 0});
   engine::RectTransform* haveBanner = UiFactory::CreateRect("Have Banner", t, {10, 10});
-  Place(haveBanner, kBottom, kBottom, {0, kMargin + 170});
-  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 560});
-  Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
+  Place(haveBanner, kBottom, kBottom, {0, 170});
+  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, kBottomHeight});
+  Place(bottom, kBottom, kBottom, {0, 0});
 
-  auto* materials = ShopPanel<SlimeMaterialShop>("Jelly Shop", bottom, "Jelly", glyph::Tint, UiPalette::Rose);
-  auto* decorations =
-      ShopPanel<::Prefab3DShop>("Topping Shop", bottom, "Toppings", glyph::Star, UiPalette::Berry);
+  auto* materials = engine::Instantiate<SlimeMaterialShop>(content::slime::MaterialShopTemplate(), bottom);
+  auto* decorations = engine::Instantiate<::Prefab3DShop>(content::slime::DecorationShopTemplate(), bottom);
 
   engine::RectTransform* tabs = UiFactory::CreateRect("Tabs", bottom, {1080, 140});
-  Place(tabs, kTop, kTop, {0, 0});
+  Place(tabs, kBottom, kCentre, {0, kRowY});
   engine::Button* nextSlime = IconButton("Next Slime", tabs, glyph::Random, 120, UiPalette::Rose);
   Place(nextSlime, {0, 0.5f}, {0, 0.5f}, {kMargin - engine::UiArt::ButtonMargin(), 0});
   engine::Button* nextItem = IconButton("Next Item", tabs, glyph::Forward, 120, UiPalette::Berry);
   Place(nextItem, {1, 0.5f}, {1, 0.5f}, {-kMargin + engine::UiArt::ButtonMargin(), 0});
-  engine::Button* jellyTab = Tab(tabs, "Jelly Tab", "Jelly", glyph::Tint, UiPalette::Rose, true);
+  engine::Button* jellyTab = Tab(tabs, "Material Tab", "Materials", glyph::Tint, UiPalette::Berry, true);
   Place(jellyTab, kCentre, kCentre, {-176, 0});
-  engine::Button* toppingTab = Tab(tabs, "Topping Tab", "Toppings", glyph::Star, UiPalette::Berry, false);
+  engine::Button* toppingTab = Tab(tabs, "Decoration Tab", "Decorations", glyph::Star, kGoldDeep, false);
   Place(toppingTab, kCentre, kCentre, {176, 0});
 
   screen._slimeShop = materials;
@@ -206,7 +164,7 @@ void LayoutModeStep(UIGamePlayModeStep& screen, engine::Transform* t) {
   engine::Transform* s = status->GetTransform();
   engine::Image* track = Pill("Track", s, {560, 16}, Color(0.85f, 0.82f, 0.9f, 1));
   Place(track, kCentre, kCentre, {0, 22});
-  const char* names[] = {"Jelly", "Colour", "Topping"};
+  const char* names[] = {"Material", "Colour", "Decoration"};
   for (int i = 0; i < 3; ++i) {
     engine::RectTransform* marker = UiFactory::CreateRect(std::string("Step ") + names[i], s, {200, 200});
     Place(marker, kCentre, kCentre, {(i - 1) * 290.0f, 0});
@@ -231,15 +189,14 @@ void LayoutModeStep(UIGamePlayModeStep& screen, engine::Transform* t) {
     screen.listSteps.emplace_back(step);
   }
 
-  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 540});
-  Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
-  screen.slimeShop = ShopPanel<SlimeMaterialShop>("Jelly Shop", bottom, "Jelly", glyph::Tint, UiPalette::Rose);
-  screen.SlimeColorShop =
-      ShopPanel<::SlimeColorShop>("Colour Shop", bottom, "Colour", glyph::Magic, Color(1.0f, 0.62f, 0.45f, 1));
-  screen.Prefab3DShop = ShopPanel<::Prefab3DShop>("Topping Shop", bottom, "Toppings", glyph::Star, UiPalette::Berry);
+  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, kBottomHeight});
+  Place(bottom, kBottom, kBottom, {0, 0});
+  screen.slimeShop = engine::Instantiate<SlimeMaterialShop>(content::slime::MaterialShopTemplate(), bottom);
+  screen.SlimeColorShop = engine::Instantiate<::SlimeColorShop>(content::slime::ColorShopTemplate(), bottom);
+  screen.Prefab3DShop = engine::Instantiate<::Prefab3DShop>(content::slime::DecorationShopTemplate(), bottom);
   engine::Button* pass = PillButton("Pass", bottom, "Done!", glyph::Check, {440, 140},
                                     kMintDeep);
-  Place(pass, kTop, kTop, {0, 0});
+  Place(pass, kBottom, kCentre, {0, kRowY});
   screen.btnPassAction = pass;
 
   // The finish overlay: a dim backdrop and a card with the picture of the slime.
@@ -288,15 +245,16 @@ void LayoutTakeCare(UIGamePlayTakeCare& screen, engine::Transform* t) {
   screen._fillShower = bar("Dirt", glyph::Tint, Color(0.62f, 0.45f, 0.32f, 1), -m - 18, Color(0.55f, 0.4f, 0.3f, 1));
   screen._fillHappy = bar("Happy", glyph::Heart, UiPalette::Rose, -m - 118, UiPalette::Rose);
 
-  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, 540});
-  Place(bottom, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
-  engine::RectTransform* area = UiFactory::CreateRect("Shop Area", bottom, {1080, kShopSize.y + 80});
+  engine::RectTransform* bottom = UiFactory::CreateRect("Bottom", t, {1080, kBottomHeight});
+  Place(bottom, kBottom, kBottom, {0, 0});
+  // The shop area folds down to its bottom edge.
+  engine::RectTransform* area = UiFactory::CreateRect("Shop Area", bottom, {1080, kRowY - 70});
   Place(area, kBottom, kBottom, {0, 0});
-  screen._shop = ShopPanel<SlimeMaterialShop>("Jelly Shop", area, "Jelly", glyph::Tint, UiPalette::Rose);
+  screen._shop = engine::Instantiate<SlimeMaterialShop>(content::slime::MaterialShopTemplate(), area);
   screen._shopSlime = area;
 
   engine::RectTransform* actions = UiFactory::CreateRect("Actions", bottom, {1080, 150});
-  Place(actions, kTop, kTop, {0, 0});
+  Place(actions, kBottom, kCentre, {0, kRowY});
   engine::Button* wash = PillButton("Wash", actions, "Wash", glyph::Shower, {340, 130}, kSkyDeep);
   Place(wash, kCentre, kCentre, {-200, 0});
   engine::Button* cuddle = PillButton("Cuddle", actions, "Cuddle", glyph::Heart, {340, 130}, UiPalette::Rose);

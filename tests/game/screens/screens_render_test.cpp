@@ -103,16 +103,18 @@ TEST_F(ScreensRenderTest, GuidedStepsTheCelebrationAndTheFinishWithThePictureOfT
   Play(2);
   EXPECT_GT(Shot("steps_1"), 200u);
   UIGamePlayModeStep* screen = UIGamePlayModeStep::Instance();
+  Session()->OnChangeSlimeMaterial(2);
+  Session()->OnChangeDecoration(1);
   screen->OnPassStep();
   Run(0.9);
   EXPECT_GT(Shot("steps_2_celebration"), 200u);
-  Run(1.5);
+  Run(1.4);
   EXPECT_GT(Shot("steps_2"), 200u);
   screen->OnPassStep();
-  Run(2.5);
+  Run(0.6);
   EXPECT_GT(Shot("steps_3"), 200u);
   screen->OnPassStep();
-  Run(2.5);
+  Run(1.1);
   EXPECT_TRUE(screen->finishObj->ActiveSelf());
   EXPECT_GT(Shot("steps_finish"), 200u);
 
@@ -131,7 +133,11 @@ TEST_F(ScreensRenderTest, GuidedStepsTheCelebrationAndTheFinishWithThePictureOfT
 TEST_F(ScreensRenderTest, TakeCareWithDirtAndTheSponge) {
   Play(3);
   EXPECT_GT(Shot("take_care"), 200u);
-  Run(10.0);
+  // As dirty as ten seconds without washing make it.
+  Session()->ChangeFillDirty(1.0f);
+  UIGamePlayTakeCare::Instance()->_fillShower->SetFillAmount(1.0f);
+  UIGamePlayTakeCare::Instance()->_fillHappy->SetFillAmount(0.35f);
+  Run(0.1);
   EXPECT_GT(Shot("take_care_dirty"), 200u);
   Press(UIGamePlayTakeCare::Instance()->_btnShower);
   Run(0.3);
