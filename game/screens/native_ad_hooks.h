@@ -32,13 +32,13 @@ class NativeHomeHolderHook {
   virtual void SetNativeHomeParent(engine::Transform* slot) = 0;
 };
 
-// NativeBottomHellper's part: whether the bottom native ad shows, and the event raised (after the
-// flag changed) when it is shown or hidden.
+// NativeBottomHellper's part: its isShow flag (the bottom native ad shows), and its
+// _OnNativeBottomShow event, raised after the flag changed when the ad is shown or hidden.
 class NativeBottomHook {
  public:
   virtual ~NativeBottomHook() = default;
-  virtual bool isShow() const = 0;
-  virtual engine::Event<bool>& _OnNativeBottomShow() = 0;
+  virtual bool IsBottomShown() const = 0;
+  virtual engine::Event<bool>& BottomShowEvent() = 0;
 };
 
 // The registered object of one hook interface.

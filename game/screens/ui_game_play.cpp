@@ -24,13 +24,13 @@ void HideChildren(engine::Button* button) {
 
 void UIGamePlay::OnEnable() {
   if (NativeBottomHook* bottom = NativeHook<NativeBottomHook>::Instance()) {
-    bottom->_OnNativeBottomShow().Add(this, &UIGamePlay::ReLocateBottom);
+    bottom->BottomShowEvent().Add(this, &UIGamePlay::ReLocateBottom);
   }
 }
 
 void UIGamePlay::OnDisable() {
   if (NativeBottomHook* bottom = NativeHook<NativeBottomHook>::Instance()) {
-    bottom->_OnNativeBottomShow().Remove(this, &UIGamePlay::ReLocateBottom);
+    bottom->BottomShowEvent().Remove(this, &UIGamePlay::ReLocateBottom);
   }
 }
 
@@ -59,7 +59,7 @@ void UIGamePlay::Start() {
 
   screens::RequestCollabNative();
   NativeBottomHook* bottom = NativeHook<NativeBottomHook>::Instance();
-  ReLocateBottom(bottom != nullptr && bottom->isShow());
+  ReLocateBottom(bottom != nullptr && bottom->IsBottomShown());
   LoadDataShop();
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/resources/resources.h"
 #include "engine/storage/save_file.h"
 #include "game/foundation/audio.h"
 #include "game/foundation/audio_manager.h"
@@ -44,6 +46,18 @@ class HomeScreensTest : public ScreensTest {
     ScreensTest::TearDown();
   }
 };
+
+TEST_F(HomeScreensTest, EveryNameTheScreensPlayIsInTheAudioIndexWithAClip) {
+  Hollen::AudioManager* audio = Hollen::AudioManager::instance();
+  for (const std::string& name : {ScStatic::SFX_BUTTONSOUND, ScStatic::SFX_END_STEP, ScStatic::SFX_Win,
+                                  ScStatic::MUSIC_HOME}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(audio->FileNames().count(name), 1u);
+    auto clip = engine::Resources::LoadAudioClip(audio->FileNames().at(name) + name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->WaitUntilLoaded()) << clip->LoadError();
+  }
+}
 
 TEST_F(HomeScreensTest, TheHomeScreenMarksTheHomeAndItsStartButtonLoadsTheGameplayScene) {
   Open(ScStatic::HOMESCENE);

@@ -112,9 +112,10 @@ TEST_F(PlayScreensTest, FreezeAndRefreshActAfterTheirInterstitialWhetherOrNotOne
         slime->TargetPositions()[0].z += 0.5f;  // a dent
         Press(refresh ? again : freeze);
         EXPECT_TRUE(Audio::IsSoundPlaying(ScStatic::SFX_BUTTONSOUND));
+        Step();
+        EXPECT_GT((refresh ? again : freeze)->GetTransform()->LocalScale().x, 1.0f) << "the press pulses it";
         EXPECT_EQ(provider_->Count(refresh ? "ShowInterstitial(OnRefreshInGame)" : "ShowInterstitial(OnFreenzeInGame)"),
                   1);
-        Step();
         EXPECT_EQ(slime->RegenerateOverTime(), regenerating) << "nothing before the result";
         EndInterstitial(shown);
         if (refresh) {
@@ -131,8 +132,8 @@ TEST_F(PlayScreensTest, FreezeAndRefreshActAfterTheirInterstitialWhetherOrNotOne
 // A bottom native-ad hook of the test's own: shown while its object is enabled.
 class TestBottomHook : public engine::Component, public NativeBottomHook {
  public:
-  bool isShow() const override { return shown_; }
-  engine::Event<bool>& _OnNativeBottomShow() override { return event_; }
+  bool IsBottomShown() const override { return shown_; }
+  engine::Event<bool>& BottomShowEvent() override { return event_; }
 
  protected:
   void Awake() override { NativeHook<NativeBottomHook>::Register(this, this); }
