@@ -186,6 +186,7 @@ TEST_F(HomeScreensTest, TheModeChoiceLendsItsSlotToTheHomeNativeAdOnlyWhenTheHol
     Open(ScStatic::GAMEPLAY);
     UIChooseMode* choice = UIChooseMode::Instance();
     engine::GameObject* slot = choice->nativePos.Get();
+    engine::Transform* slotPlace = slot->GetTransform();  // compared after the screen is gone
     // Hidden and enabled again: only a usable holder shows the slot.
     slot->SetActive(false);
     choice->GetGameObject()->SetActive(false);
@@ -195,8 +196,7 @@ TEST_F(HomeScreensTest, TheModeChoiceLendsItsSlotToTheHomeNativeAdOnlyWhenTheHol
     Run(0.5);
     if (holder == Holder::Usable) {
       // Creation, the disable, the enable again, and the close.
-      EXPECT_EQ(kept->parents, (std::vector<engine::Transform*>{slot->GetTransform(), nullptr, slot->GetTransform(),
-                                                                nullptr}));
+      EXPECT_EQ(kept->parents, (std::vector<engine::Transform*>{slotPlace, nullptr, slotPlace, nullptr}));
     } else if (kept != nullptr) {
       EXPECT_TRUE(kept->parents.empty());
     }
