@@ -43,7 +43,7 @@ TEST_F(ProgramTest, TheReadmeExampleDentsTheSheetAndTheSameRunGivesTheSamePictur
   const auto script = Write("readme.txt", kReadmeScript);
   auto shot = [&](const std::string& name, std::vector<std::string> more) {
     std::vector<std::string> args = {"--headless", "--frames", "100", "--data-dir", Path("data"),
-                                     "--screenshot", Path(name)};
+                                     "--scene", "SlimePlay", "--screenshot", Path(name)};
     args.insert(args.end(), more.begin(), more.end());
     ProgramRun run = Run(args);
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -66,8 +66,8 @@ TEST_F(ProgramTest, TheReadmeExampleDentsTheSheetAndTheSameRunGivesTheSamePictur
 
 TEST_F(ProgramTest, ACaptureSavesTheFrameAtItsTimeAndOnlySavedFramesAreDrawn) {
   const auto script = Write("readme.txt", kReadmeScript);
-  ProgramRun run = Run({"--headless", "--input", script.string(), "--data-dir", Path("data"), "--capture",
-                        "1.6:" + Path("during.png"), "--capture", "0:" + Path("first.png")});
+  ProgramRun run = Run({"--headless", "--input", script.string(), "--data-dir", Path("data"), "--scene", "SlimePlay",
+                        "--capture", "1.6:" + Path("during.png"), "--capture", "0:" + Path("first.png")});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("squish: quit after 162 frames"), std::string::npos) << run.output;
   const Rgb during = MeanAround(LoadPicture(dir_ / "during.png"), 270, 480);
@@ -82,7 +82,7 @@ TEST_F(ProgramTest, ACaptureSavesTheFrameAtItsTimeAndOnlySavedFramesAreDrawn) {
 
 TEST_F(ProgramTest, AHeadlessRunEndsOneSecondAfterItsScriptAndEscapeOnThePlaySceneDoesNotEndIt) {
   const auto script = Write("escape.txt", "at 0.2 down 0 100 100\nat 0.3 up 0 100 100\nat 0.5 key escape\n");
-  ProgramRun run = Run({"--headless", "--input", script.string(), "--data-dir", Path("data")});
+  ProgramRun run = Run({"--headless", "--input", script.string(), "--data-dir", Path("data"), "--scene", "SlimePlay"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("squish: quit after 90 frames"), std::string::npos) << run.output;
 }
@@ -124,7 +124,7 @@ TEST_F(ProgramTest, EveryBadStartSaysWhatIsWrongWithItsExitStatus) {
       {"a headless run without an end", {"--headless", "--data-dir", data}, 2,
        "squish: a headless run needs '--frames N' or '--input FILE' to know when to end"},
       {"an unknown scene", {"--headless", "--frames", "5", "--scene", "NoSuch", "--data-dir", data}, 2,
-       "squish: there is no scene 'NoSuch'; the scenes are: Placeholder, SlimePlay"},
+       "squish: there is no scene 'NoSuch'; the scenes are: Blobmesh, HomeScene, Placeholder, SlimePlay"},
       {"a capture after the end", {"--headless", "--frames", "60", "--capture", "2.5:" + Path("x.png"), "--data-dir", data},
        2, "squish: the capture at 2.5 s comes after the run's last frame (frame 60, at 1 s)"},
       {"a seed below zero", {"--seed", "-1"}, 2, "squish: option '--seed' needs a whole number of at least 0, not '-1'"},
