@@ -254,6 +254,10 @@ int Run(const AppOptions& options) {
     return kExitFailed;
   }
   if (script) engine.GetSystem<engine::InputSystem>()->SetScript(std::move(script));
+  // Every scene the run enters is told in the log, so a scripted run shows where it went.
+  engine::SceneManager::SceneLoaded().Add([](engine::Scene& scene, engine::LoadSceneMode) {
+    engine::Log::Info("squish: in the scene \"" + scene.Name() + "\"");
+  });
   if (!engine::SceneManager::LoadScene(options.scene)) {
     Tell("the scene '" + options.scene + "' cannot be loaded (see the log)");
     Finish(false);
