@@ -1,5 +1,6 @@
 // "HomeScene" and "Blobmesh": the two scenes of the game's screens.
 #include "content/ads/ads_content.h"
+#include "content/ads/native_content.h"
 #include "content/screens/screen_kit.h"
 #include "content/screens/screens_content.h"
 #include "content/slime/catalogue_content.h"
@@ -10,6 +11,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/resources/resources.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/screen_hooks.h"
 #include "game/foundation/menu_manager.h"
 #include "game/foundation/sc_static.h"
 #include "game/play/data_manager.h"
@@ -79,6 +81,8 @@ engine::Camera* CreateSlimeCamera(const char* name) {
 
 void BuildHomeScene(engine::Scene&) {
   EnsureKeptObjects();
+  // The home native ad waits here until the mode choice borrows it for its slot.
+  if (AdNativeGame::Instance() == nullptr) content::ads::CreateAdNativeGame();
   CreateUICamera(true);
   MenuManager* stack = CreateScreenStack();
   // The home scene holds its screen from the start.

@@ -7,7 +7,7 @@
 #include "game/foundation/audio.h"
 #include "game/foundation/sc_static.h"
 #include "game/play/game_slime_manager.h"
-#include "game/screens/native_ad_hooks.h"
+#include "game/ads/game_native_handle.h"
 
 namespace screens {
 
@@ -50,7 +50,7 @@ void RefreshAfterInterstitial() {
 }
 
 void RequestCollabNative() {
-  if (NativeCollabHook* orchestrator = NativeHook<NativeCollabHook>::Instance()) orchestrator->_DelayShowCollab();
+  if (GameNativeHandle* orchestrator = GameNativeHandle::Instance()) orchestrator->_DelayShowCollab();
 }
 
 void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {

@@ -4,7 +4,7 @@
 
 #include "engine/base/log.h"
 #include "game/play/game_slime_manager.h"
-#include "game/screens/native_ad_hooks.h"
+#include "game/ads/screen_hooks.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/ui_game_play.h"
 #include "game/screens/ui_game_play_mode_step.h"
@@ -13,15 +13,15 @@
 namespace {
 
 // The home native-ad holder when it may show its ad, else nullptr.
-NativeHomeHolderHook* UsableHomeHolder() {
-  NativeHomeHolderHook* holder = NativeHook<NativeHomeHolderHook>::Instance();
+AdNativeGame* UsableHomeHolder() {
+  AdNativeGame* holder = AdNativeGame::Instance();
   return holder != nullptr && holder->UseNativeBanner() ? holder : nullptr;
 }
 
 }  // namespace
 
 void UIChooseMode::OnEnable() {
-  NativeHomeHolderHook* holder = UsableHomeHolder();
+  AdNativeGame* holder = UsableHomeHolder();
   engine::GameObject* slot = nativePos.Get();
   if (holder == nullptr || slot == nullptr) return;
   holder->SetNativeHomeParent(slot->GetTransform());
@@ -29,7 +29,7 @@ void UIChooseMode::OnEnable() {
 }
 
 void UIChooseMode::OnDisable() {
-  if (NativeHomeHolderHook* holder = UsableHomeHolder()) holder->SetNativeHomeParent(nullptr);
+  if (AdNativeGame* holder = UsableHomeHolder()) holder->SetNativeHomeParent(nullptr);
 }
 
 void UIChooseMode::Start() {

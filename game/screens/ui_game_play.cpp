@@ -3,7 +3,7 @@
 #include "engine/base/log.h"
 #include "game/play/game_slime_manager.h"
 #include "game/play/shops.h"
-#include "game/screens/native_ad_hooks.h"
+#include "game/ads/screen_hooks.h"
 #include "game/screens/screen_support.h"
 #include "game/screens/ui_setting.h"
 
@@ -23,14 +23,14 @@ void HideChildren(engine::Button* button) {
 }  // namespace
 
 void UIGamePlay::OnEnable() {
-  if (NativeBottomHook* bottom = NativeHook<NativeBottomHook>::Instance()) {
-    bottom->BottomShowEvent().Add(this, &UIGamePlay::ReLocateBottom);
+  if (NativeBottomHellper* bottom = NativeBottomHellper::Instance()) {
+    bottom->_OnNativeBottomShow.Add(this, &UIGamePlay::ReLocateBottom);
   }
 }
 
 void UIGamePlay::OnDisable() {
-  if (NativeBottomHook* bottom = NativeHook<NativeBottomHook>::Instance()) {
-    bottom->BottomShowEvent().Remove(this, &UIGamePlay::ReLocateBottom);
+  if (NativeBottomHellper* bottom = NativeBottomHellper::Instance()) {
+    bottom->_OnNativeBottomShow.Remove(this, &UIGamePlay::ReLocateBottom);
   }
 }
 
@@ -58,8 +58,8 @@ void UIGamePlay::Start() {
   itemBg = btnItemShop ? btnItemShop->GetComponent<engine::Image>() : nullptr;
 
   screens::RequestCollabNative();
-  NativeBottomHook* bottom = NativeHook<NativeBottomHook>::Instance();
-  ReLocateBottom(bottom != nullptr && bottom->IsBottomShown());
+  NativeBottomHellper* bottom = NativeBottomHellper::Instance();
+  ReLocateBottom(bottom != nullptr && bottom->isShow);
   LoadDataShop();
 }
 

@@ -11,7 +11,8 @@
 #include "game/foundation/audio_manager.h"
 #include "game/foundation/sc_static.h"
 #include "game/foundation/sound_and_music_manager.h"
-#include "game/screens/native_ad_hooks.h"
+#include "content/ads/native_content.h"
+#include "game/ads/screen_hooks.h"
 #include "game/screens/ui_choose_mode.h"
 #include "game/screens/ui_game_play.h"
 #include "game/screens/ui_game_play_mode_step.h"
@@ -157,48 +158,35 @@ TEST_F(HomeScreensTest, EachModeSetsTheTakeCareFlagBeforeItsScreenStartsThenTheC
   }
 }
 
-// A home native-ad holder of the test's own.
-class TestHomeHolder : public engine::Component, public NativeHomeHolderHook {
- public:
-  bool usable = true;
-  std::vector<engine::Transform*> parents;  // every SetNativeHomeParent, in order
-  bool UseNativeBanner() const override { return usable; }
-  void SetNativeHomeParent(engine::Transform* slot) override { parents.push_back(slot); }
-
- protected:
-  void Awake() override { NativeHook<NativeHomeHolderHook>::Register(this, this); }
-  void OnDestroy() override { NativeHook<NativeHomeHolderHook>::Unregister(this); }
-};
-
 TEST_F(HomeScreensTest, TheModeChoiceLendsItsSlotToTheHomeNativeAdOnlyWhenTheHolderMayShow) {
-  enum class Holder { None, NotUsable, Usable };
-  for (Holder holder : {Holder::None, Holder::NotUsable, Holder::Usable}) {
+  enum class Holder { None, Organic, Usable };
+  for (Holder holder : {Holder::None, Holder::Organic, Holder::Usable}) {
     SCOPED_TRACE(static_cast<int>(holder));
     TearDown();
     SetUp();
-    TestHomeHolder* kept = nullptr;
-    if (holder != Holder::None) {
-      engine::GameObject* go = engine::GameObject::Create("Home Native");
-      engine::DontDestroyOnLoad(go);
-      kept = go->AddComponent<TestHomeHolder>();
-      kept->usable = holder == Holder::Usable;
-    }
+    AdNativeGame* kept = holder == Holder::None ? nullptr : content::ads::CreateAdNativeGame();
+    GameFlowFlags::SetUseFullAds(holder == Holder::Usable);  // an organic user gets no native ads
     Open(ScStatic::GAMEPLAY);
     UIChooseMode* choice = UIChooseMode::Instance();
     engine::GameObject* slot = choice->nativePos.Get();
-    engine::Transform* slotPlace = slot->GetTransform();  // compared after the screen is gone
-    // Hidden and enabled again: only a usable holder shows the slot.
+    if (kept != nullptr) {
+      EXPECT_EQ(kept->canShow, holder == Holder::Usable);
+      EXPECT_EQ(kept->nativeHomeParent->GetTransform()->Parent() == slot->GetTransform(), holder == Holder::Usable);
+    }
+    // Hidden and enabled again: only a holder that may show opens the slot.
     slot->SetActive(false);
     choice->GetGameObject()->SetActive(false);
+    if (kept != nullptr) {
+      EXPECT_FALSE(kept->canShow) << "disabled: the ad goes back to its holder";
+    }
     choice->GetGameObject()->SetActive(true);
     EXPECT_EQ(slot->ActiveSelf(), holder == Holder::Usable);
     Press(choice->btnMode_1);
     Run(0.5);
-    if (holder == Holder::Usable) {
-      // Creation, the disable, the enable again, and the close.
-      EXPECT_EQ(kept->parents, (std::vector<engine::Transform*>{slotPlace, nullptr, slotPlace, nullptr}));
-    } else if (kept != nullptr) {
-      EXPECT_TRUE(kept->parents.empty());
+    if (kept != nullptr) {
+      EXPECT_FALSE(kept->canShow);
+      EXPECT_EQ(kept->nativeHomeParent->GetTransform()->Parent(), kept->GetTransform()) << "home again at the close";
+      EXPECT_FALSE(kept->nativeHomeParent->ActiveSelf());
     }
   }
 }

@@ -11,7 +11,7 @@
 #include "game/play/shops.h"
 #include "game/screens/action_pass_manager.h"
 #include "game/screens/capture_screen_shot.h"
-#include "game/screens/native_ad_hooks.h"
+#include "game/ads/screen_hooks.h"
 #include "game/screens/touch_tools.h"
 #include "game/screens/ui_choose_mode.h"
 #include "game/screens/ui_game_play.h"
@@ -129,29 +129,6 @@ TEST_F(PlayScreensTest, FreezeAndRefreshActAfterTheirInterstitialWhetherOrNotOne
   }
 }
 
-// A bottom native-ad hook of the test's own: shown while its object is enabled.
-class TestBottomHook : public engine::Component, public NativeBottomHook {
- public:
-  bool IsBottomShown() const override { return shown_; }
-  engine::Event<bool>& BottomShowEvent() override { return event_; }
-
- protected:
-  void Awake() override { NativeHook<NativeBottomHook>::Register(this, this); }
-  void OnDestroy() override { NativeHook<NativeBottomHook>::Unregister(this); }
-  void OnEnable() override {
-    shown_ = true;
-    event_.Invoke(true);
-  }
-  void OnDisable() override {
-    shown_ = false;
-    event_.Invoke(false);
-  }
-
- private:
-  bool shown_ = false;
-  engine::Event<bool> event_;
-};
-
 TEST_F(PlayScreensTest, TheBottomBarFollowsTheBottomNativeAdWhileTheScreenIsEnabled) {
   auto place = [](const UIGamePlay* s) {
     const engine::Vector3 p = s->bottomContent->LocalPosition();
@@ -167,7 +144,7 @@ TEST_F(PlayScreensTest, TheBottomBarFollowsTheBottomNativeAdWhileTheScreenIsEnab
   SetUp();
   Open(ScStatic::GAMEPLAY);
   engine::GameObject* banner = engine::GameObject::Create("Bottom Native");
-  banner->AddComponent<TestBottomHook>();
+  banner->AddComponent<NativeBottomHellper>();
   Press(UIChooseMode::Instance()->btnMode_1);
   Step();
   UIGamePlay* screen = UIGamePlay::Instance();

@@ -44,6 +44,7 @@ class ScreensTest : public foundation_test::UiFoundationTest {
   }
   void TearDown() override {
     GameFlowFlags::SetGameLoaded(false);
+    GameFlowFlags::SetUseFullAds(false);
     UiFoundationTest::TearDown();
     engine::MainThreadDispatcher::Instance().Clear();
     engine::AudioListener::SetVolume(1.0f);
