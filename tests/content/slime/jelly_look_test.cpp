@@ -8,7 +8,7 @@
 
 #include "content/slime/slime_content.h"
 #include "engine/render/camera.h"
-#include "tests/content/offscreen_pictures.h"
+#include "tests/content/content_pictures.h"
 
 namespace content::testing {
 namespace {

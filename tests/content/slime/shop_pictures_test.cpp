@@ -6,7 +6,7 @@
 #include "content/slime/shop_content.h"
 #include "engine/tween/engine_tweens.h"
 #include "engine/ui/ui.h"
-#include "tests/content/offscreen_pictures.h"
+#include "tests/content/content_pictures.h"
 
 namespace content::testing {
 namespace {

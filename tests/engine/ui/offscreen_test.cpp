@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/render/graphics_device.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/offscreen_pictures.h"
 
 namespace engine::testing_ui {
 namespace {
@@ -14,11 +14,7 @@ class OffscreenUiTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    GraphicsOptions o;
-    o.backend = GraphicsBackend::Offscreen;
-    o.width = 540;
-    o.height = 960;
-    auto r = GraphicsDevice::Initialize(o);
+    auto r = squish_test::OpenOffscreen(540, 960);
     ASSERT_TRUE(r) << r.error;
     ASSERT_EQ(GraphicsDevice::Current()->PixelWidth(), 540);
   }
@@ -26,22 +22,7 @@ class OffscreenUiTest : public UiTest {
     UiTest::TearDown();
     GraphicsDevice::Shutdown();
   }
-  std::unique_ptr<Texture2D> ReadBack() {
-    auto tex = std::make_unique<Texture2D>(540, 960);
-    tex->ReadPixels({0, 0, 540, 960}, 0, 0);
-    return tex;
-  }
-  // With SQUISH_UI_SHOTS set to a folder, keeps the picture there for a person to look at.
-  static void Save(const Texture2D& shot, const std::string& name) {
-    const char* dir = std::getenv("SQUISH_UI_SHOTS");
-    if (dir == nullptr) return;
-    auto png = shot.EncodeToPNG();
-    std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
-  static float Distance(Color a, Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-  }
+  static float Distance(Color a, Color b) { return squish_test::ColourDistance(a, b); }
   // Pixels of `r` (screen pixels) further than `tolerance` from `c`.
   static int CountUnlike(const Texture2D& t, Rect r, Color c, float tolerance = 0.12f) {
     int n = 0;
@@ -79,8 +60,7 @@ TEST_F(OffscreenUiTest, SettingsScreenDrawsPanelTitleButtonAndSlider) {
     s->GetRectTransform()->SetAnchoredPosition({-280.0f + 140.0f * i, -200});
   }
   Frame();
-  auto shot = ReadBack();
-  Save(*shot, "settings");
+  auto shot = squish_test::Shot("settings");
 
   // The background gradient at the top corner, the cream panel in the middle.
   EXPECT_LT(Distance(shot->GetPixel(4, 955), UiPalette::BackgroundTop), 0.06f);
@@ -136,8 +116,7 @@ TEST_F(OffscreenUiTest, ShopListClipsItsRowsToTheViewport) {
   }
   list->SetVerticalNormalizedPosition(0.5f);  // right after building: the layout runs first
   Frame();
-  auto shot = ReadBack();
-  Save(*shot, "shop");
+  auto shot = squish_test::Shot("shop");
 
   // Rows reach the viewport's edges and stop there: just outside it is the panel's cream.
   Rect view = ScreenRect(list->Viewport());

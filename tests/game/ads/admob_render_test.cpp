@@ -11,8 +11,8 @@
 #include "content/slime/slime_content.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screenshot.h"
 #include "services/presentation/window_ad_presenter.h"
+#include "tests/offscreen_pictures.h"
 
 namespace ads_test {
 namespace {
@@ -24,11 +24,7 @@ class AdMobRenderTest : public AdMobTest {
  protected:
   void SetUp() override {
     AdMobTest::SetUp();
-    engine::GraphicsOptions o;
-    o.backend = engine::GraphicsBackend::Offscreen;
-    o.width = kWidth;
-    o.height = kHeight;
-    const engine::GraphicsInitResult r = engine::GraphicsDevice::Initialize(o);
+    const engine::GraphicsInitResult r = squish_test::OpenOffscreen(kWidth, kHeight);
     ASSERT_TRUE(r) << r.error;
     engine::GraphicsDevice::Current()->SetKeepLastFrame(true);
     // The cameras draw first, the interface over them.
@@ -66,20 +62,9 @@ class AdMobRenderTest : public AdMobTest {
     }
   }
 
-  static engine::Color Pixel(int x, int y) {  // y from the bottom
-    const engine::GraphicsDevice* d = engine::GraphicsDevice::Current();
-    const uint8_t* p = &d->LastFramePixels()[static_cast<size_t>((y * d->LastFrameWidth() + x) * 4)];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
-  }
-  static float Distance(engine::Color a, engine::Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-  }
-  static void Shot(const std::string& name) {
-    if (const char* dir = std::getenv("SQUISH_UI_SHOTS")) {
-      std::string error;
-      EXPECT_TRUE(engine::SaveScreenshot(std::string(dir) + "/" + name + ".png", &error)) << error;
-    }
-  }
+  static engine::Color Pixel(int x, int y) { return squish_test::LastFramePixel(x, y); }  // y from the bottom
+  static float Distance(engine::Color a, engine::Color b) { return squish_test::ColourDistance(a, b); }
+  static void Shot(const std::string& name) { squish_test::KeepLastFrame(name); }
 
   std::shared_ptr<services::presentation::WindowAdPresenter> presenter_;
 };

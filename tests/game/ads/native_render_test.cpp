@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "content/ads/ads_content.h"
 #include "content/ads/native_content.h"
@@ -14,6 +13,7 @@
 #include "engine/render/graphics_device.h"
 #include "engine/render/texture.h"
 #include "native_fixture.h"
+#include "tests/offscreen_pictures.h"
 
 namespace ads_test {
 namespace {
@@ -22,11 +22,7 @@ class NativeRenderTest : public NativeTest {
  protected:
   void SetUp() override {
     NativeTest::SetUp();
-    engine::GraphicsOptions o;
-    o.backend = engine::GraphicsBackend::Offscreen;
-    o.width = 540;
-    o.height = 960;
-    auto r = engine::GraphicsDevice::Initialize(o);
+    auto r = squish_test::OpenOffscreen(540, 960);
     ASSERT_TRUE(r) << r.error;
     Facade();
     // A game screen under the ads: the background, a title and a big button.
@@ -45,19 +41,8 @@ class NativeRenderTest : public NativeTest {
     NativeTest::TearDown();
     engine::GraphicsDevice::Shutdown();
   }
-  static std::unique_ptr<engine::Texture2D> Shot(const std::string& name) {
-    auto tex = std::make_unique<engine::Texture2D>(540, 960);
-    tex->ReadPixels({0, 0, 540, 960}, 0, 0);
-    if (const char* dir = std::getenv("SQUISH_UI_SHOTS")) {
-      auto png = tex->EncodeToPNG();
-      std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-    return tex;
-  }
-  static float Distance(engine::Color a, engine::Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-  }
+  static std::shared_ptr<engine::Texture2D> Shot(const std::string& name) { return squish_test::Shot(name); }
+  static float Distance(engine::Color a, engine::Color b) { return squish_test::ColourDistance(a, b); }
   // Loads an ad into `panel` from the stand-in and lets it settle on screen.
   void Load(AdmobNativePanel* panel) {
     panel->_HandleRequestNativeAds({"sandbox-native-unit"}, true);

@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/texture.h"
 #include "game/foundation/menu_manager.h"
+#include "tests/offscreen_pictures.h"
 #include "ui_fixture.h"
 
 class RenderedScreen : public Dialog<RenderedScreen> {
@@ -27,30 +27,15 @@ class DialogRenderTest : public UiFoundationTest {
  protected:
   void SetUp() override {
     UiFoundationTest::SetUp();
-    engine::GraphicsOptions o;
-    o.backend = engine::GraphicsBackend::Offscreen;
-    o.width = 540;
-    o.height = 960;
-    auto r = engine::GraphicsDevice::Initialize(o);
+    auto r = squish_test::OpenOffscreen(540, 960);
     ASSERT_TRUE(r) << r.error;
   }
   void TearDown() override {
     UiFoundationTest::TearDown();
     engine::GraphicsDevice::Shutdown();
   }
-  static std::unique_ptr<engine::Texture2D> Shot(const std::string& name) {
-    auto tex = std::make_unique<engine::Texture2D>(540, 960);
-    tex->ReadPixels({0, 0, 540, 960}, 0, 0);
-    if (const char* dir = std::getenv("SQUISH_UI_SHOTS")) {
-      auto png = tex->EncodeToPNG();
-      std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-    return tex;
-  }
-  static float Distance(engine::Color a, engine::Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-  }
+  static std::shared_ptr<engine::Texture2D> Shot(const std::string& name) { return squish_test::Shot(name); }
+  static float Distance(engine::Color a, engine::Color b) { return squish_test::ColourDistance(a, b); }
 };
 
 TEST_F(DialogRenderTest, TheDialogPopsInOverTheBackgroundAndCoversIt) {

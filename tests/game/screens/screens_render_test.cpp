@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "game/screens/ui_home.h"
 #include "game/screens/ui_setting.h"
 #include "screens_fixture.h"
+#include "tests/offscreen_pictures.h"
 
 namespace screens_test {
 namespace {
@@ -29,11 +29,7 @@ class ScreensRenderTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    engine::GraphicsOptions o;
-    o.backend = engine::GraphicsBackend::Offscreen;
-    o.width = 540;
-    o.height = 960;
-    auto opened = engine::GraphicsDevice::Initialize(o);
+    auto opened = squish_test::OpenOffscreen(540, 960);
     ASSERT_TRUE(opened) << opened.error;
     // The cameras draw first, then the canvases over them.
     engine_->RemoveSystem(engine_->GetSystem<engine::UISystem>());
@@ -48,15 +44,9 @@ class ScreensRenderTest : public ScreensTest {
   // The last frame; written to $SQUISH_UI_SHOTS/<name>.png when that is set. Gives the number of
   // distinct colours in it (a blank or broken frame has very few).
   size_t Shot(const std::string& name) {
-    engine::Texture2D frame(540, 960);
-    frame.ReadPixels({0, 0, 540, 960}, 0, 0);
-    if (const char* dir = std::getenv("SQUISH_UI_SHOTS")) {
-      auto png = frame.EncodeToPNG();
-      std::ofstream(std::filesystem::path(dir) / (name + ".png"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    const std::shared_ptr<engine::Texture2D> frame = squish_test::Shot(name);
     std::set<uint32_t> colours;
-    for (engine::Color32 c : frame.GetPixels32()) colours.insert(c.r << 16 | c.g << 8 | c.b);
+    for (engine::Color32 c : frame->GetPixels32()) colours.insert(c.r << 16 | c.g << 8 | c.b);
     return colours.size();
   }
   void Play(int mode) {

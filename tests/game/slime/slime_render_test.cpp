@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_system.h"
+#include "tests/offscreen_pictures.h"
 
 namespace Blobmesh::testing {
 namespace {
@@ -48,11 +49,7 @@ Shade ShadeAround(const engine::GraphicsDevice& device, int cx, int cy, int radi
 TEST(SlimeRender, ThePressedRegionIsDarkerAndMoreSaturated) {
   engine::Log::SetConsole(false);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::GraphicsOptions options;
-  options.backend = engine::GraphicsBackend::Offscreen;
-  options.width = kWidth;
-  options.height = kHeight;
-  const engine::GraphicsInitResult opened = engine::GraphicsDevice::Initialize(options);
+  const engine::GraphicsInitResult opened = squish_test::OpenOffscreen(kWidth, kHeight);
   if (!opened) GTEST_SKIP() << "no offscreen GL here: " << opened.error;
   engine::GraphicsDevice* device = engine::GraphicsDevice::Current();
   device->SetKeepLastFrame(true);

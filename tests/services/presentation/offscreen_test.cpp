@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/render/texture.h"
 #include "services/ads/banner_view.h"
 #include "services/ads/full_screen_ad.h"
 #include "services/presentation/placement.h"
+#include "tests/offscreen_pictures.h"
 #include "tests/services/presentation/presentation_fixture.h"
 
 namespace services::presentation {
@@ -16,23 +16,14 @@ namespace {
 // A phone-shaped window at half the pixels: 384 dp wide, as the SDK's default device.
 constexpr ScreenSize kHalfPhone{540, 1200, 1.40625f};
 
-// The presenters drawn through the offscreen GL backend and read back. With SQUISH_AD_SCREENSHOTS
-// set to a folder, each picture is also written there as PNG, for a person to look at.
+// The presenters drawn through the offscreen GL backend and read back. With SQUISH_UI_SHOTS set
+// to a folder, each picture is also written there as PNG, for a person to look at.
 class OffscreenAdsTest : public PresentationTest {
  protected:
   void SetUp() override { Open(kHalfPhone); }
   engine::GraphicsBackend Backend() const override { return engine::GraphicsBackend::Offscreen; }
 
-  std::unique_ptr<engine::Texture2D> Shot(const std::string& name) {
-    auto tex = std::make_unique<engine::Texture2D>(kHalfPhone.width, kHalfPhone.height);
-    tex->ReadPixels({0, 0, static_cast<float>(kHalfPhone.width), static_cast<float>(kHalfPhone.height)}, 0, 0);
-    if (const char* dir = std::getenv("SQUISH_AD_SCREENSHOTS")) {
-      auto png = tex->EncodeToPNG();
-      std::ofstream(std::filesystem::path(dir) / (name + ".png"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-    return tex;
-  }
+  static std::shared_ptr<engine::Texture2D> Shot(const std::string& name) { return squish_test::Shot(name); }
   static float Luma(engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
   // The share of pixels in `r` (bottom-left origin) brighter than `luma`.
   static float BrightShare(const engine::Texture2D& t, engine::Rect r, float luma) {

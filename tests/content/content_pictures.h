@@ -1,6 +1,6 @@
 // Offscreen pictures for the content tests: an offscreen GL device of a chosen size, an engine with
-// a manual clock, the input and render systems, and a way to keep a frame as a PNG. Pictures are
-// written only when SQUISH_PICTURES names a folder, so a person can look at what the tests drew.
+// a manual clock, the input and render systems, the play view, and a way to keep a frame as a PNG
+// (written only when SQUISH_UI_SHOTS names a folder, so a person can look at what the tests drew).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screenshot.h"
+#include "tests/offscreen_pictures.h"
 
 namespace content::testing {
 
@@ -39,11 +38,7 @@ class OffscreenPictures : public ::testing::Test {
   void Open(int width, int height) {
     engine::Log::SetConsole(false);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::GraphicsOptions options;
-    options.backend = engine::GraphicsBackend::Offscreen;
-    options.width = width;
-    options.height = height;
-    const engine::GraphicsInitResult opened = engine::GraphicsDevice::Initialize(options);
+    const engine::GraphicsInitResult opened = squish_test::OpenOffscreen(width, height);
     if (!opened) GTEST_SKIP() << "no offscreen GL here: " << opened.error;
     device_ = engine::GraphicsDevice::Current();
     device_->SetKeepLastFrame(true);
@@ -103,14 +98,8 @@ class OffscreenPictures : public ::testing::Test {
     return slime;
   }
 
-  // Keeps the last frame as <SQUISH_PICTURES>/<name>.png when that folder is given.
-  void Keep(const std::string& name) const {
-    const char* folder = std::getenv("SQUISH_PICTURES");
-    if (folder == nullptr || *folder == '\0') return;
-    std::filesystem::create_directories(folder);
-    std::string error;
-    EXPECT_TRUE(engine::SaveScreenshot(std::filesystem::path(folder) / (name + ".png"), &error)) << error;
-  }
+  // Keeps the last frame as <SQUISH_UI_SHOTS>/<name>.png when that folder is given.
+  void Keep(const std::string& name) const { squish_test::KeepLastFrame(name); }
 
   engine::GraphicsDevice* device_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
