@@ -139,10 +139,10 @@ bool AdsManager::LoadConfiguration(const std::string& resourcePath) {
 
 void AdsManager::Awake() {
   AdsManager* expected = nullptr;
-  const bool registered = instance_.compare_exchange_strong(expected, this);
-  if (!registered) engine::Destroy(GetGameObject());
+  registered_ = instance_.compare_exchange_strong(expected, this);
+  if (!registered_) engine::Destroy(GetGameObject());
   engine::DontDestroyOnLoad(GetGameObject());
-  if (registered && !settings) LoadConfiguration();
+  if (registered_ && !settings) LoadConfiguration();
 }
 
 void AdsManager::Start() {
@@ -172,7 +172,10 @@ void AdsManager::OnApplicationQuit() {
 void AdsManager::OnDestroy() {
   AdsManager* self = this;
   if (instance_.compare_exchange_strong(self, nullptr)) StopAllCoroutines();
-  if (const RunState* run = engine::Engine::CurrentLocal<RunState>()) {
+  // The providers belong to the facade that registered (it may have been cleared from Instance by
+  // the quit already); a duplicate that removes itself leaves them to it.
+  const RunState* run = registered_ ? engine::Engine::CurrentLocal<RunState>() : nullptr;
+  if (run != nullptr) {
     const auto table = run->advertisingActiveModules;
     for (const auto& [module, provider] : table) provider->_OnDestroy();
   }

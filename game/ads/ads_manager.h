@@ -284,6 +284,8 @@ class AdsManager : public engine::Component {
   // the facade goes away.
   std::shared_ptr<MainThreadEventList> mainThreadEvents = std::make_shared<MainThreadEventList>();
   uint64_t appStateSubscription_ = 0;
+  // This object won the registration at creation (a duplicate never does).
+  bool registered_ = false;
 
   static inline std::atomic<AdsManager*> instance_{nullptr};
 };

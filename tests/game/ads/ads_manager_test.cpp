@@ -362,6 +362,28 @@ TEST_F(AdsManagerTest, ASecondFacadeRemovesItselfAndTheFirstStaysKeptAcrossScene
   EXPECT_EQ(AdsManager::Instance(), first);
 }
 
+// The duplicate goes through its own destruction hook; the providers are the registered facade's,
+// and they stay up until that facade goes (also when the quit has cleared it first).
+TEST_F(AdsManagerTest, ADuplicateThatRemovesItselfLeavesTheRegisteredFacadesProvidersAlone) {
+  AdsManager* first = Facade();
+  first->Inititalize();
+  engine::GameObject::Create("AdsManager 2")->AddComponent<AdsManager>();
+  Step(2);
+  ASSERT_EQ(engine::FindGameObject("AdsManager 2"), nullptr);
+  EXPECT_EQ(provider_->Count("_OnDestroy"), 0);
+  EXPECT_EQ(AdsManager::Instance(), first);
+  services::ads::AppStateEventNotifier::Report(services::ads::AppState::Background);
+  services::ads::SdkThreads::Notifier().WaitIdle();
+  Step();
+  EXPECT_EQ(provider_->appStates, std::vector<services::ads::AppState>{services::ads::AppState::Background})
+      << "the registered facade still hears of the application";
+
+  engine_->RequestQuit();
+  Step();
+  EXPECT_EQ(AdsManager::Instance(), nullptr);
+  EXPECT_EQ(provider_->Count("_OnDestroy"), 1) << "the registered facade tears them down on its way out";
+}
+
 TEST_F(AdsManagerTest, ApplicationStatesReachTheActiveProvidersOnTheMainThreadInOrder) {
   AdsManager* ads = Facade();
   ads->Inititalize();
