@@ -5,6 +5,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/ads/game_native_handle.h"
 #include "game/foundation/sc_static.h"
+#include "game/startup/game_flow_handle.h"
 
 void SplashHandle::OnEnable() {
   if (GameNativeHandle* orchestrator = GameNativeHandle::Instance()) orchestrator->ShowMrectBanner();
@@ -50,6 +51,12 @@ void SplashHandle::OnClose() {
 }
 
 void SplashHandle::GoHome() {
-  engine::Log::Error("SplashHandle: there is no start-up flow, so the splash scene cannot move on to " +
-                     ScStatic::HOMESCENE);
+  GameFlowHandle* flow = GameFlowHandle::Instance();
+  if (flow == nullptr) {
+    engine::Log::Error("SplashHandle: there is no start-up flow, so the splash scene cannot move on to " +
+                       ScStatic::HOMESCENE);
+    return;
+  }
+  // On the flow's object: the routine outlives this scene, which the hop unloads.
+  flow->StartCoroutine(flow->DoLoadSingleScene(ScStatic::HOMESCENE));
 }

@@ -62,6 +62,8 @@ class SplashTest : public ads_test::NativeTest {
   // How often the splash ad was asked for (the MREC splash, at most once a second).
   int SplashRequests() const { return native_->Count("RequestMrectSplash"); }
 
+  // For the cases of the tables.
+ public:
   AdsManager* ads_ = nullptr;
   GameNativeHandle* orchestrator_ = nullptr;
   SplashHandle* splash_ = nullptr;
