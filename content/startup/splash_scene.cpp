@@ -28,7 +28,7 @@ namespace {
 const Vector2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f}, kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
 constexpr char32_t kMinus = 0xf068, kPlus = 0xf067;
 // The popups' cards sit above the middle, clear of the splash advertisement at the bottom.
-constexpr float kCardLift = 260;
+constexpr float kCardLift = 150;
 
 // Soft pastel bubbles behind everything, as on the other screens.
 void Bubbles(engine::Transform* parent) {
@@ -37,7 +37,7 @@ void Bubbles(engine::Transform* parent) {
     float d;
     Color c;
   };
-  const B bubbles[] = {{{140, 1620}, 200, UiPalette::Mint},     {{980, 1400}, 260, UiPalette::Lavender},
+  const B bubbles[] = {{{140, 1620}, 200, UiPalette::Mint},     {{1000, 1040}, 240, UiPalette::Lavender},
                        {{60, 860}, 150, UiPalette::Peach},      {{1020, 560}, 190, UiPalette::Lemon},
                        {{220, 240}, 130, UiPalette::Sky},       {{900, 130}, 150, UiPalette::Pink}};
   for (const B& b : bubbles) {
@@ -74,7 +74,7 @@ engine::Image* PopupFrame(const std::string& name, engine::Transform* parent, Ve
   root = layer->GetGameObject();
   root->SetActive(false);  // hidden until the splash shows it
   engine::CanvasGroup::GetOrAdd(root)->SetAlpha(0);
-  engine::Image* dim = UiFactory::CreateImage("Dim", layer, {}, Color(0.36f, 0.22f, 0.46f, 0.35f));
+  engine::Image* dim = UiFactory::CreateImage("Dim", layer, {}, Color(0.36f, 0.22f, 0.46f, 0.28f));
   UiFactory::Stretch(dim->GetRectTransform());
   dim->SetRaycastTarget(true);  // the popup takes every press while it is up
   engine::Image* card = Card("Card", layer, cardSize);
@@ -112,15 +112,15 @@ ItemSelectSplash* ModeItem(engine::Transform* parent, const char* name, const ch
 
 SplashMode* ModeQuestion(engine::Transform* parent) {
   engine::GameObject* root = nullptr;
-  engine::Image* card = PopupFrame("Mode Question", parent, {940, 1300}, root);
+  engine::Image* card = PopupFrame("Mode Question", parent, {940, 1500}, root);
   engine::Transform* t = card->GetTransform();
   Place(Label("Title", t, "What shall we play?", 80, {860, 110}, UiPalette::Berry), kTop, kTop, {0, -80});
-  Place(Label("Subtitle", t, "Pick a favourite. You can try them all later!", 42, {860, 70},
+  Place(Label("Subtitle", t, "Pick one to start. Try them all later!", 42, {860, 70},
               Shade(UiPalette::Ink, 0.1f)),
         kTop, kTop, {0, -190});
 
-  engine::RectTransform* list = UiFactory::CreateRect("Items", t, {860, 820});
-  Place(list, kTop, kTop, {0, -280});
+  engine::RectTransform* list = UiFactory::CreateRect("Items", t, {860, 900});
+  Place(list, kTop, kTop, {0, -290});
   auto* column = list->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
   column->SetSpacing(18);
   column->SetChildAlignment(engine::TextAnchor::UpperCenter);
@@ -136,7 +136,7 @@ SplashMode* ModeQuestion(engine::Transform* parent) {
 
   engine::Text* countdown = Label("Countdown", t, SplashMode::SkipTitleText(mode->maxTimeIdle), 40, {860, 60},
                                   Shade(UiPalette::Ink, 0.3f));
-  Place(countdown, kBottom, kBottom, {0, 210});
+  Place(countdown, kBottom, kBottom, {0, 236});
   mode->skipTitle = countdown;
 
   engine::Button* go = content::screens::PillButton("Go On", t, "Let's go", glyph::Play, {520, 140}, UiPalette::Rose);
@@ -147,7 +147,7 @@ SplashMode* ModeQuestion(engine::Transform* parent) {
 
 SplashAge* AgeQuestion(engine::Transform* parent) {
   engine::GameObject* root = nullptr;
-  engine::Image* card = PopupFrame("Age Question", parent, {900, 860}, root);
+  engine::Image* card = PopupFrame("Age Question", parent, {900, 900}, root);
   engine::Transform* t = card->GetTransform();
   Place(Icon("Cake", t, glyph::Gift, 96, UiPalette::Gold), kTop, kTop, {0, -70});
   Place(Label("Title", t, "How old are you?", 80, {820, 110}, UiPalette::Berry), kTop, kTop, {0, -190});
@@ -165,6 +165,9 @@ SplashAge* AgeQuestion(engine::Transform* parent) {
   Place(plate, kCentre, kCentre, {0, 0});
   engine::Text* age = Label("Age", plate->GetTransform(), SplashAge::kNoAgeText, 110, {300, 170}, UiPalette::Ink);
   Place(age, kCentre, kCentre, {0, 4});
+
+  Place(Label("Hint", t, "Tap the buttons to set your age", 38, {820, 60}, Shade(UiPalette::Ink, 0.35f)), kCentre,
+        kCentre, {0, -185});
 
   engine::Button* submit = content::screens::PillButton("Submit", t, "That's me", glyph::Check, {520, 140},
                                                         Color(0.30f, 0.72f, 0.62f, 1));
