@@ -8,6 +8,7 @@
 #include "content/placeholder/placeholder_scene.h"
 #include "content/screens/screens_content.h"
 #include "content/slime/slime_content.h"
+#include "content/startup/splash_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/input/input_system.h"
 #include "engine/input/platform_setup.h"
@@ -37,6 +38,7 @@ void RegisterScenes() {
   RegisterPlaceholderScene();
   content::slime::RegisterSlimePlayScene();
   content::screens::RegisterScreenScenes();
+  content::startup::RegisterSplashScene();
 }
 
 bool ConfigureServices(const std::filesystem::path& chosen, std::string& error) {
