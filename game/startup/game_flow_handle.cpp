@@ -19,6 +19,7 @@
 #include "game/analytics/user_tracking_helper.h"
 #include "game/foundation/helpers.h"
 #include "game/foundation/sc_static.h"
+#include "game/startup/splash_helper.h"
 #include "services/platform/network.h"
 
 namespace {
@@ -151,7 +152,7 @@ engine::Routine GameFlowHandle::DOInitSDK() {
   co_await engine::WaitForSeconds(1.5f);
 
   // 7. Consent.
-  GameFlowFlags::Set_canUseSplashPopup(forceUseSplashPopup);
+  GameFlowFlags::Set_canUseSplashPopup(SplashHelper::_CanUseSplashPopup() || forceUseSplashPopup);
   AdsLoading::SetUpdate("Checking UMP...", 0.3f, 1.5f, true);
   {
     engine::Routine consent = UMP::DOGatherConsent(engine::Routine());
