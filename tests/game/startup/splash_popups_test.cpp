@@ -163,6 +163,24 @@ TEST_F(SplashPopupsTest, ALaterChoiceMovesTheMarkAndTheCloseButtonGoesOnAtOnce) 
   EXPECT_EQ(Stored(SplashPopupType::SelectMode), 3);
 }
 
+// The timers count scaled time: while a full-screen advertisement holds the game at time scale 0,
+// neither the countdown nor the wait after a choice runs out.
+TEST_F(SplashPopupsTest, TheTimersStandStillWhileTheGameIsHeld) {
+  OpenSplash();
+  Run(2);
+  const std::string before = Title();
+  engine::Time::SetTimeScale(0);
+  Run(15);
+  EXPECT_TRUE(mode_->Showing());
+  EXPECT_EQ(Title(), before);
+  Item(1)->Press();
+  Run(15);
+  EXPECT_TRUE(mode_->Showing());
+  engine::Time::SetTimeScale(1);
+  const double took = RunUntil([&] { return ModeClosed(); });
+  EXPECT_NEAR(took, 5.0, 2 * kDt);
+}
+
 // --- the age question -------------------------------------------------------------------------------
 
 class SplashAgeTest : public SplashPopupsTest {

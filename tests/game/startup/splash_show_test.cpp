@@ -67,5 +67,20 @@ TEST_F(SplashShowTest, OnlyAPopupThatWasShownStoresItsAnswer) {
   EXPECT_EQ(Stored(SplashPopupType::SelectAge), -1);
 }
 
+// Without a native-ad orchestrator (a run whose advertising is off) the splash runs the same, with
+// no advertisement and nothing to complain about.
+TEST_F(SplashShowTest, WithoutAnOrchestratorTheSplashRunsWithoutAnAd) {
+  ASSERT_EQ(GameNativeHandle::Instance(), nullptr);
+  OpenSplash();
+  Run(0.5);
+  mode_->itemList.at(0)->m_button->Press();
+  mode_->closeBtn->Press();
+  EXPECT_TRUE(splash_->MovedHome());
+  CloseSplash();
+  EXPECT_EQ(Stored(SplashPopupType::SelectMode), 0);
+  EXPECT_FALSE(Logged("SplashPopupBase", engine::LogLevel::Warning));
+  EXPECT_FALSE(Logged("Splash", engine::LogLevel::Exception));
+}
+
 }  // namespace
 }  // namespace splash_test
