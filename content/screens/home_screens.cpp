@@ -99,7 +99,8 @@ void LayoutHome(UIHome& screen, engine::Transform* t) {
   Place(mascot, kCentre, kCentre, {0, 20});
   mascot->GetGameObject()->AddComponent<DollController>();
 
-  engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose);
+  engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose, Color::White(),
+                                      Click::ByHandler);
   Place(start, kBottom, kCentre, {0, 430});
   engine::Button* setting = IconButton("Settings", t, glyph::Cog, 150, UiPalette::Berry);
   Place(setting, kTopRight, {1, 1}, {-kMargin, -kMargin});
@@ -129,17 +130,19 @@ void LayoutSetting(UISetting& screen, engine::Transform* t) {
 
   engine::RectTransform* header = UiFactory::CreateRect("Header", card->GetTransform(), {760, 150});
   Label("Title", header, "Settings", 96, {600, 150});
-  engine::Button* close = IconButton("Close", header, glyph::Close, 120, UiPalette::Rose);
+  engine::Button* close = IconButton("Close", header, glyph::Close, 120, UiPalette::Rose, Click::ByHandler);
   Place(close, {1, 0.5f}, kCentre, {-20, 10});
 
+  // The switches' manager comes before their buttons' feedback: its first frame clears the buttons'
+  // listeners before it binds its own, and the feedback, binding after it, stays (click and pulse).
+  auto* switches = card->GetGameObject()->AddComponent<SoundAndMusicManager>();
   engine::GameObject *onSound = nullptr, *offSound = nullptr, *onMusic = nullptr, *offMusic = nullptr;
   engine::Button* sound = SwitchRow(card->GetTransform(), "Sound", glyph::Volume, glyph::VolumeOff, onSound, offSound);
   engine::Button* music = SwitchRow(card->GetTransform(), "Music", glyph::Music, glyph::Music, onMusic, offMusic);
-  card->GetGameObject()->AddComponent<SoundAndMusicManager>()->Setup(sound, music, onSound, offSound, onMusic,
-                                                                     offMusic);
+  switches->Setup(sound, music, onSound, offSound, onMusic, offMusic);
 
   engine::Button* home = PillButton("Home", card->GetTransform(), "Home", glyph::Home, {520, 160},
-                                    UiPalette::Berry);
+                                    UiPalette::Berry, Color::White(), Click::ByHandler);
 
   screen.btnClose = close;
   screen.btnAllClose = allClose;

@@ -37,9 +37,10 @@ constexpr float kGap = 24.0f;
 constexpr float kBottomHeight = 560.0f;
 const float kRowY = content::slime::kShopBottom + 300 + 110;
 
-// The top row's button `index` from the left (negative: from the right, -1 the rightmost).
+// The top row's button `index` from the left (negative: from the right, -1 the rightmost). Their
+// handlers (freeze, refresh, settings, camera) play the click themselves.
 engine::Button* TopButton(engine::Transform* parent, const char* name, char32_t code, Color color, int index) {
-  engine::Button* button = IconButton(name, parent, code, kButton, color);
+  engine::Button* button = IconButton(name, parent, code, kButton, color, Click::ByHandler);
   const float step = kButton + engine::UiArt::ButtonMargin() * 2 + kGap - 20;
   if (index >= 0) {
     Place(button, kTopLeft, kTopLeft, {kMargin - engine::UiArt::ButtonMargin() + index * step, -kMargin});
@@ -212,7 +213,8 @@ void LayoutModeStep(UIGamePlayModeStep& screen, engine::Transform* t) {
   engine::Image* picture = UiFactory::CreateImage("Picture", frame->GetTransform(), {440, 782}, Color(1, 1, 1, 0.3f));
   picture->SetPreserveAspect(true);
   picture->SetRaycastTarget(false);
-  engine::Button* again = PillButton("Tap To Start", c, "Play again", glyph::Play, {560, 160}, UiPalette::Rose);
+  engine::Button* again = PillButton("Tap To Start", c, "Play again", glyph::Play, {560, 160}, UiPalette::Rose,
+                                     Color::White(), Click::ByHandler);  // clicks when the ad's result is back
   Place(again, kBottom, kBottom, {0, 150});
   Place(Label("Saved", c, "Your slime's picture is saved", 40, {800, 60}, Shade(UiPalette::Ink, 0.2f)), kBottom,
         kBottom, {0, 96});
@@ -255,9 +257,11 @@ void LayoutTakeCare(UIGamePlayTakeCare& screen, engine::Transform* t) {
 
   engine::RectTransform* actions = UiFactory::CreateRect("Actions", bottom, {1080, 150});
   Place(actions, kBottom, kCentre, {0, kRowY});
-  engine::Button* wash = PillButton("Wash", actions, "Wash", glyph::Shower, {340, 130}, kSkyDeep);
+  engine::Button* wash = PillButton("Wash", actions, "Wash", glyph::Shower, {340, 130}, kSkyDeep, Color::White(),
+                                    Click::ByHandler);
   Place(wash, kCentre, kCentre, {-200, 0});
-  engine::Button* cuddle = PillButton("Cuddle", actions, "Cuddle", glyph::Heart, {340, 130}, UiPalette::Rose);
+  engine::Button* cuddle = PillButton("Cuddle", actions, "Cuddle", glyph::Heart, {340, 130}, UiPalette::Rose,
+                                      Color::White(), Click::ByHandler);
   Place(cuddle, kCentre, kCentre, {170, 0});
   engine::Button* fold = IconButton("Fold Shop", actions, glyph::ChevronDown, 120, UiPalette::Lavender);
   Place(fold, {1, 0.5f}, {1, 0.5f}, {-kMargin + engine::UiArt::ButtonMargin(), 0});

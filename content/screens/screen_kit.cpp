@@ -48,20 +48,26 @@ engine::Text* Icon(const std::string& name, engine::Transform* parent, char32_t 
   return label;
 }
 
-void Pulse(engine::Button* button) { button->GetGameObject()->AddComponent<ButtonClick>(); }
+void Pulse(engine::Button* button, Click click) {
+  if (click == Click::ByButton) {
+    button->GetGameObject()->AddComponent<ButtonClick>();
+  } else {
+    button->GetGameObject()->AddComponent<ButtonPulse>();
+  }
+}
 
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, char32_t code, float side,
-                           Color color) {
+                           Color color, Click click) {
   engine::Button* button = engine::UiFactory::CreateButton(name, parent, "", {side, side}, color);
   Icon("Icon", button->GetTransform(), code, static_cast<int>(side * 0.46f), Color::White())
       ->GetRectTransform()
       ->SetAnchoredPosition({0, 4});
-  Pulse(button);
+  Pulse(button, click);
   return button;
 }
 
 engine::Button* PillButton(const std::string& name, engine::Transform* parent, const std::string& text, char32_t code,
-                           Vector2 size, Color color, Color ink) {
+                           Vector2 size, Color color, Color ink, Click click) {
   engine::Button* button = engine::UiFactory::CreateButton(name, parent, "", size, color);
   const int fontSize = static_cast<int>(size.y * 0.4f);
   engine::Text* label = Label("Text", button->GetTransform(), text, fontSize, {size.x, size.y}, ink);
@@ -76,7 +82,7 @@ engine::Button* PillButton(const std::string& name, engine::Transform* parent, c
   } else {
     label->GetRectTransform()->SetAnchoredPosition({0, 4});
   }
-  Pulse(button);
+  Pulse(button, click);
   return button;
 }
 

@@ -37,15 +37,21 @@ engine::Text* Label(const std::string& name, engine::Transform* parent, const st
 // A label in the icon font.
 engine::Text* Icon(const std::string& name, engine::Transform* parent, char32_t code, int size, engine::Color color);
 
-// Every press of `button` clicks and pulses it (the game's button feedback).
-void Pulse(engine::Button* button);
+// Who plays a button's click sound. Most handlers are silent and the button's feedback clicks
+// (ButtonClick); where the handler plays the click itself (at the press, or when an ad's result
+// comes back) the button only pulses (ButtonPulse), so that every press is heard once.
+enum class Click { ByButton, ByHandler };
 
-// A square candy button with a white icon, `side` units across. Presses pulse it (and click).
+// Every press of `button` pulses it; with Click::ByButton it also clicks.
+void Pulse(engine::Button* button, Click click = Click::ByButton);
+
+// A square candy button with a white icon, `side` units across. Presses pulse it (see Click).
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, char32_t code, float side,
-                           engine::Color color);
-// A candy button with an icon (none for 0) before its label.
+                           engine::Color color, Click click = Click::ByButton);
+// A candy button with an icon (none for 0) before its label. Presses pulse it (see Click).
 engine::Button* PillButton(const std::string& name, engine::Transform* parent, const std::string& text, char32_t code,
-                           engine::Vector2 size, engine::Color color, engine::Color ink = engine::Color::White());
+                           engine::Vector2 size, engine::Color color, engine::Color ink = engine::Color::White(),
+                           Click click = Click::ByButton);
 // A rounded card with its soft shadow; `size` is the visible body.
 engine::Image* Card(const std::string& name, engine::Transform* parent, engine::Vector2 size,
                     engine::Color color = engine::UiPalette::Cream);

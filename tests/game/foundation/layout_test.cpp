@@ -78,6 +78,21 @@ TEST_F(ButtonClickTest, ASecondPressDuringAPulseEndsOnTheEnlargedBaseOfTheLastPu
   EXPECT_NEAR(Scale(), base, 1e-5f);
 }
 
+// The quiet pulse: the same grow and return, and no sound of its own (the button's handler clicks).
+TEST_F(LayoutTest, AQuietPulseGrowsAndReturnsWithoutASound) {
+  engine::Button* button = engine::UiFactory::CreateButton("Freeze", canvas_->GetTransform(), "", {120, 120});
+  button->GetGameObject()->AddComponent<ButtonPulse>();
+  Step();
+  Audio::SetSoundEnabled(true);
+  button->Press();
+  Step();
+  EXPECT_FALSE(Audio::IsSoundPlaying("TouchingButton"));
+  Step(2);
+  EXPECT_FLOAT_EQ(button->GetTransform()->LocalScale().x, 1.1f);
+  Step(3);
+  EXPECT_FLOAT_EQ(button->GetTransform()->LocalScale().x, 1.0f);
+}
+
 // ---- camera fitting ----
 
 struct CameraCase {
