@@ -104,6 +104,19 @@ class FlowTest : public ads_test::AdMobTest {
     return flow_;
   }
 
+  // A start-up on the recording provider, through to the game loaded in "HomeScene" (or in the
+  // splash scene with `splash`), the splash-load wait cut to a second.
+  GameFlowHandle* Loaded(bool splash = false) {
+    UseProvider(std::make_shared<ads_test::RecordingAdProvider>());
+    recording_->interSplashLoaded = recording_->openAdsSplashLoaded = false;
+    if (!splash) AnswerSplashQuestions();
+    GameFlowHandle* flow = Boot();
+    flow->forceUseSplashPopup = splash;
+    flow->timeWaitInterOpen = 1;
+    EXPECT_TRUE(RunUntilLoaded());
+    return flow;
+  }
+
   // The name of the active scene.
   static std::string Active() {
     engine::Scene* scene = engine::SceneManager::GetActiveScene();
