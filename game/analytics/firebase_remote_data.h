@@ -2,7 +2,7 @@
 // configuration; the values below are the ones used until remote values arrive.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "engine/io/json_record.h"
 
 struct FirebaseRemoteData {
   bool UseInter = true;
@@ -20,7 +20,8 @@ struct FirebaseRemoteData {
   bool operator==(const FirebaseRemoteData&) const = default;
 };
 
-// Scene data: a record authored as JSON keeps the defaults above for the members it leaves out.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FirebaseRemoteData, UseInter, forceAdEnabled, UseReward, UseOpenAds,
-                                                UseSmallBanner, UseMrecBanner, UseNative, TimeDelayShowInter,
-                                                timeReloadNative, nativeFullShowTimer, nativeFullLoadFailMax)
+// Scene data: a record authored as JSON keeps the defaults above for the members it leaves out; a
+// member of the wrong kind or range ("yes" for a switch, 1.5 for a count) fails the read, names the
+// member and leaves the record as it was.
+ENGINE_JSON_RECORD(FirebaseRemoteData, UseInter, forceAdEnabled, UseReward, UseOpenAds, UseSmallBanner, UseMrecBanner,
+                   UseNative, TimeDelayShowInter, timeReloadNative, nativeFullShowTimer, nativeFullLoadFailMax)

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics_fixture.h"
+#include "engine/io/json_reader.h"
 #include "game/analytics/firebase_handle.h"
 #include "game/analytics/firebase_log_handle.h"
 #include "services/analytics/analytics_sandbox.h"
@@ -42,6 +43,60 @@ class FirebaseHandleTest : public AnalyticsTest {
 
   FirebaseHandle* handle_ = nullptr;
 };
+
+// The record as scene data: its members are the remote keys, a member left out keeps its default,
+// and a member of the wrong kind or range fails the read with its name and changes nothing.
+TEST(FirebaseRemoteDataTest, TheRecordAsJsonKeepsItsKeysAndDefaultsAndRefusesWrongKinds) {
+  const FirebaseRemoteData defaults;
+  const nlohmann::json written = defaults;
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : written.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"TimeDelayShowInter", "UseInter", "UseMrecBanner", "UseNative",
+                                            "UseOpenAds", "UseReward", "UseSmallBanner", "forceAdEnabled",
+                                            "nativeFullLoadFailMax", "nativeFullShowTimer", "timeReloadNative"}));
+  EXPECT_EQ(written.get<FirebaseRemoteData>(), defaults);
+
+  FirebaseRemoteData partial;
+  partial.UseNative = false;
+  partial.TimeDelayShowInter = 12;
+  partial.nativeFullLoadFailMax = 3;
+  const struct Good {
+    const char* text;
+    FirebaseRemoteData expected;
+  } good[] = {
+      {"{}", defaults},
+      {R"({"UseNative": false, "TimeDelayShowInter": 12, "nativeFullLoadFailMax": 3, "unknown": "x"})", partial},
+  };
+  for (const Good& c : good) {
+    SCOPED_TRACE(c.text);
+    const engine::ReadResult<FirebaseRemoteData> read = engine::JsonReader::Read<FirebaseRemoteData>(c.text);
+    ASSERT_TRUE(read) << read.Error();
+    EXPECT_EQ(read.Value(), c.expected);
+  }
+
+  const struct Bad {
+    const char* text;
+    const char* named;  // what the error says: the member's path, or what the value must be
+  } bad[] = {
+      {R"({"UseNative": false, "UseInter": "yes"})", "UseInter:"},
+      {R"({"UseNative": false, "forceAdEnabled": 1})", "forceAdEnabled:"},
+      {R"({"UseNative": false, "UseReward": null})", "UseReward:"},
+      {R"({"UseNative": false, "TimeDelayShowInter": "30"})", "TimeDelayShowInter:"},
+      {R"({"UseNative": false, "timeReloadNative": 1e300})", "timeReloadNative:"},
+      {R"({"UseNative": false, "nativeFullShowTimer": 1.5})", "nativeFullShowTimer:"},
+      {R"({"UseNative": false, "nativeFullLoadFailMax": 4294967296})", "nativeFullLoadFailMax:"},
+      {R"([true])", "must be an object"},
+  };
+  for (const Bad& c : bad) {
+    SCOPED_TRACE(c.text);
+    const engine::ReadResult<FirebaseRemoteData> read = engine::JsonReader::Read<FirebaseRemoteData>(c.text);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.Error().find(c.named), std::string::npos) << read.Error();
+    FirebaseRemoteData kept = partial;
+    EXPECT_THROW(nlohmann::json::parse(c.text).get_to(kept), std::exception);
+    EXPECT_EQ(kept, partial) << "a failed read changes no member";
+  }
+}
 
 TEST_F(FirebaseHandleTest, ConstructorDefaultsAndTheLiveRecord) {
   EXPECT_EQ(handle_->RemoteData(), (FirebaseRemoteData{true, true, true, true, true, true, true, 30.0f, 15.0f, 1, 7}));
