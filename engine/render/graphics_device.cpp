@@ -1,10 +1,14 @@
 #include "engine/render/graphics_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/render/gl_internal.h"
@@ -24,10 +28,32 @@ std::vector<void (*)()>& ShutdownHooks() {
 // driver), and the GL library stays loaded with it: Mesa's driver loses allocations each time it
 // is unloaded, and reloading it for every device costs time.
 std::string g_videoDriver;
+bool g_glLoaded = false;  // the SDL_GL_LoadLibrary below holds the library
+
+// Mesa's DRI driver is loaded with the first context and unloaded with the GL library (a change of
+// video driver, above); what it allocated for itself is lost on each unload. Once in, a driver
+// stays for the run, as it does while the video is never restarted.
+void KeepGLDriversLoaded() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+        return 0;
+      },
+      &drivers);
+  // Not from inside the walk, which holds the loader's lock.
+  for (const std::string& driver : drivers) (void)dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 bool StartVideo(GraphicsBackend backend, const std::string& driver, std::string& error) {
   std::string want = backend == GraphicsBackend::Offscreen ? "offscreen" : driver;
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     if (want == g_videoDriver) return true;
+    // SDL's video shutdown frees the driver without unloading a GL library that is still held, and
+    // the driver's GL data goes with it: let go of ours first.
+    if (g_glLoaded) SDL_GL_UnloadLibrary();
+    g_glLoaded = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   // The driver has to be picked before the video subsystem starts.
@@ -44,6 +70,7 @@ bool StartVideo(GraphicsBackend backend, const std::string& driver, std::string&
     g_videoDriver.clear();
     return false;
   }
+  g_glLoaded = true;
   return true;
 }
 }  // namespace
@@ -131,6 +158,7 @@ GraphicsInitResult GraphicsDevice::Initialize(const GraphicsOptions& options) {
   if (SDL_GL_MakeCurrent(device->window_, static_cast<SDL_GLContext>(device->context_)) != 0)
     return fail(std::string("make context current: ") + SDL_GetError());
   if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
+  KeepGLDriversLoaded();
   if (options.backend == GraphicsBackend::Window) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
   device->backend_ = options.backend;

@@ -397,6 +397,15 @@ TEST(GraphicsDeviceTest, ContextFailureIsAClearErrorOrTheNullBackendWhenAskedFor
   Log::SetConsole(false);
   Log::ClearEntries();
   GraphicsOptions o;
+  // A working device first, so that the failing one below restarts SDL's video on another driver
+  // (the leak checker sees what the restart loses).
+  o.backend = GraphicsBackend::Offscreen;
+  o.width = 8;
+  o.height = 8;
+  ASSERT_TRUE(GraphicsDevice::Initialize(o));
+  ASSERT_TRUE(GraphicsDevice::HasGL());
+
+  o = {};
   o.backend = GraphicsBackend::Window;
   o.videoDriver = "dummy";  // SDL's driver without GL
   auto failed = GraphicsDevice::Initialize(o);
