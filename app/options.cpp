@@ -140,7 +140,7 @@ std::string UsageText(std::string_view program) {
          "  --frames N          stop after N frames (headless without it: one second after the\n"
          "                      input script's last event)\n"
          "  --data-dir DIR      keep saved data and the log file in DIR\n"
-         "  --scene NAME        start in the scene NAME of the build list (default: HomeScene)\n"
+         "  --scene NAME        start in the scene NAME of the build list (default: InitScene)\n"
          "  --screenshot FILE   after the last frame, save it to FILE as PNG\n"
          "  --capture T:FILE    save the first frame at T seconds of game time to FILE as PNG\n"
          "                      (may be given more than once)\n"

@@ -24,7 +24,7 @@ struct AppOptions {
   int64_t frames = -1;         // stop after this many frames; -1 = until asked to quit (or, headless,
                                // one second after the input script's last event)
   std::filesystem::path dataDir;  // empty = the default persistent folder
-  std::string scene = "HomeScene";
+  std::string scene = "InitScene";
   std::filesystem::path screenshot;  // write the last frame here as PNG; empty = none
   std::vector<Capture> captures;     // further frames to save, in the order given
   std::filesystem::path inputScript;  // timed pointer and key events to play; empty = none

@@ -8,6 +8,7 @@
 #include "content/placeholder/placeholder_scene.h"
 #include "content/screens/screens_content.h"
 #include "content/slime/slime_content.h"
+#include "content/startup/init_scene.h"
 #include "content/startup/splash_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/input/input_system.h"
@@ -39,6 +40,7 @@ void RegisterScenes() {
   content::slime::RegisterSlimePlayScene();
   content::screens::RegisterScreenScenes();
   content::startup::RegisterSplashScene();
+  content::startup::RegisterInitScene();
 }
 
 bool ConfigureServices(const std::filesystem::path& chosen, std::string& error) {

@@ -47,15 +47,15 @@ TEST(Options, FilesSeedAndCaptures) {
 INSTANTIATE_TEST_SUITE_P(
     App, GoodOptions,
     ::testing::Values(
-        GoodCase{"Defaults", {}, false, -1, "", "HomeScene", false},
+        GoodCase{"Defaults", {}, false, -1, "", "InitScene", false},
         GoodCase{"All", {"--headless", "--frames", "30", "--data-dir", "/tmp/x", "--scene", "HomeScene"}, true, 30, "/tmp/x", "HomeScene", false},
         GoodCase{"InlineValues", {"--frames=5", "--scene=Blobmesh", "--data-dir=rel/dir"}, false, 5, "rel/dir", "Blobmesh", false},
-        GoodCase{"Help", {"--help"}, false, -1, "", "HomeScene", true},
+        GoodCase{"Help", {"--help"}, false, -1, "", "InitScene", true},
         GoodCase{"LastOneWins", {"--scene", "A", "--scene", "B"}, false, -1, "", "B", false},
-        GoodCase{"FilesOnly", {"--screenshot", "shot.png", "--input=touches.txt"}, false, -1, "", "HomeScene", false},
-        GoodCase{"HeadlessByScript", {"--headless", "--input", "touches.txt"}, true, -1, "", "HomeScene", false},
-        GoodCase{"LargestFrameCount", {"--frames", "9223372036854775807"}, false, INT64_MAX, "", "HomeScene", false},
-        GoodCase{"HeadlessHelp", {"--headless", "--help"}, true, -1, "", "HomeScene", true}),
+        GoodCase{"FilesOnly", {"--screenshot", "shot.png", "--input=touches.txt"}, false, -1, "", "InitScene", false},
+        GoodCase{"HeadlessByScript", {"--headless", "--input", "touches.txt"}, true, -1, "", "InitScene", false},
+        GoodCase{"LargestFrameCount", {"--frames", "9223372036854775807"}, false, INT64_MAX, "", "InitScene", false},
+        GoodCase{"HeadlessHelp", {"--headless", "--help"}, true, -1, "", "InitScene", true}),
     [](const ::testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.name); });
 
 struct BadCase {

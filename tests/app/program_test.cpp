@@ -39,6 +39,22 @@ engine::PngImage LoadPicture(const std::filesystem::path& file) {
   return decoded.image;
 }
 
+// The program's main command opens "InitScene": the start-up runs behind its overlay, then, on a
+// first launch with the splash questions open, the splash scene, then the home screen; no error
+// on the way.
+TEST_F(ProgramTest, TheMainCommandStartsUpThroughTheSplashSceneToHome) {
+  ProgramRun run = Run({"--headless", "--frames", "1500", "--data-dir", Path("data")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  size_t from = 0;
+  for (const char* scene : {"InitScene", "SplashScene", "HomeScene"}) {
+    const size_t at = run.output.find(std::string("squish: in the scene \"") + scene + "\"", from);
+    ASSERT_NE(at, std::string::npos) << scene << " after position " << from << " in\n" << run.output;
+    from = at;
+  }
+  EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[Exception]"), std::string::npos) << run.output;
+}
+
 TEST_F(ProgramTest, TheReadmeExampleDentsTheSheetAndTheSameRunGivesTheSamePicture) {
   const auto script = Write("readme.txt", kReadmeScript);
   auto shot = [&](const std::string& name, std::vector<std::string> more) {
@@ -124,7 +140,7 @@ TEST_F(ProgramTest, EveryBadStartSaysWhatIsWrongWithItsExitStatus) {
       {"a headless run without an end", {"--headless", "--data-dir", data}, 2,
        "squish: a headless run needs '--frames N' or '--input FILE' to know when to end"},
       {"an unknown scene", {"--headless", "--frames", "5", "--scene", "NoSuch", "--data-dir", data}, 2,
-       "squish: there is no scene 'NoSuch'; the scenes are: Blobmesh, HomeScene, Placeholder, SlimePlay"},
+       "squish: there is no scene 'NoSuch'; the scenes are: Blobmesh, HomeScene, InitScene, Placeholder, SlimePlay, SplashScene"},
       {"a capture after the end", {"--headless", "--frames", "60", "--capture", "2.5:" + Path("x.png"), "--data-dir", data},
        2, "squish: the capture at 2.5 s comes after the run's last frame (frame 60, at 1 s)"},
       {"a seed below zero", {"--seed", "-1"}, 2, "squish: option '--seed' needs a whole number of at least 0, not '-1'"},

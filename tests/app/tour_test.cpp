@@ -67,7 +67,9 @@ TEST_F(TourTest, HomeToGuidedStepsToSettingsToHomeThenFreePlayAShopChoiceSetting
       {6.9, "free play: the slider card", 270, 800, {255, 242, 244}},
       {8.7, "settings over free play: the card", 270, 480, {255, 250, 242}},
   };
-  std::vector<std::string> args = {"--headless", "--input", script.string(), "--data-dir", Path("data")};
+  // The tour starts on the home screen itself; the start-up before it has tests of its own.
+  std::vector<std::string> args = {"--headless", "--input", script.string(), "--data-dir", Path("data"),
+                                   "--scene", "HomeScene"};
   for (const Stop& stop : stops) {
     args.push_back("--capture");
     args.push_back(std::to_string(stop.at) + ":" + Path("at" + std::to_string(stop.at) + ".png"));
