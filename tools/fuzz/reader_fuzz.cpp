@@ -1,10 +1,13 @@
 // Feeds mutated input to every reader of outside text and checks that each one fails cleanly: no
-// exception leaves a reader, no crash, nothing the sanitizers object to. Build it in the
-// AddressSanitizer configuration and let it run for as long as you like:
+// exception leaves a reader, no crash, nothing the sanitizers object to. The engine's and the
+// services' readers, and the game's own: the advertising configuration, the country tiers and the
+// item catalogues. Build it in the AddressSanitizer configuration and let it run for as long as you
+// like, over every reader or one (--reader NAME, a name of kReaders):
 //
 //   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSQUISH_SANITIZE=address,undefined
 //   cmake --build build-asan --target squish_reader_fuzz
 //   build-asan/tools/fuzz/squish_reader_fuzz --seconds 600 --seed 7
+//   build-asan/tools/fuzz/squish_reader_fuzz --seconds 60 --reader catalogues
 //   build-asan/tools/fuzz/squish_reader_fuzz --replay reader-fuzz-crash.bin
 //
 // Each input is one byte that picks the reader and the text it reads. The same seed gives the same
@@ -33,18 +36,19 @@
 #include "engine/io/json_reader.h"
 #include "engine/io/xml_reader.h"
 #include "engine/render/png.h"
+#include "engine/resources/resources.h"
 #include "engine/storage/data_path.h"
 #include "engine/storage/obscured_prefs.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_file.h"
+#include "game/ads/ads_setting.h"
+#include "game/analytics/user_tracking_helper.h"
+#include "game/play/catalogue_reader.h"
 #include "services/ads/ads_sandbox.h"
-#include "services/analytics/analytics_sandbox.h"
 #include "services/attribution/appsflyer.h"
 #include "services/consent/consent.h"
-#include "services/javabridge/native_ad_library.h"
-#include "services/platform/platform_sandbox.h"
-#include "services/remoteconfig/remote_config.h"
 #include "services/sandbox/sandbox.h"
+#include "services/standins/standins.h"
 
 namespace {
 
@@ -84,6 +88,13 @@ void XmlFields(V& v, AudioIndex& r) {
 }
 
 fs::path g_folder;  // the data folder the store readers work in
+fs::path g_assets;  // the assets folder of the readers of game assets
+
+fs::path MakeTempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "squish-fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  return pattern;
+}
 
 void PrepareOnce() {
   static bool done = false;
@@ -91,20 +102,15 @@ void PrepareOnce() {
   done = true;
   engine::Log::SetConsole(false);
   engine::Log::SetCapture(false);
-  std::string pattern = (fs::temp_directory_path() / "squish-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  g_folder = pattern;
+  g_folder = MakeTempFolder();
+  g_assets = MakeTempFolder();
   engine::DataPath::SetPersistent(g_folder);
-  services::ads::AdsSandbox::Register();
-  services::firebase::RegisterAnalyticsSandbox();
-  services::firebase::remoteconfig::RegisterRemoteConfigSandbox();
-  services::ump::RegisterConsentSandbox();
-  services::appsflyer::RegisterAttributionSandbox();
-  services::platform::RegisterPlatformSandbox();
-  services::java::RegisterNativeLibrarySandbox();
+  engine::Resources::SetRoot(g_assets);
+  services::RegisterStandInSections();
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(g_folder, ec);
+    fs::remove_all(g_assets, ec);
   });
 }
 
@@ -129,12 +135,7 @@ void ReadSandbox(std::string_view text) {
   if (!services::Sandbox::LoadText(text, "fuzz.json")) return;
   (void)services::Sandbox::MergeText(text, "fuzz.json");
   // What the program does next with a document that passed its checks.
-  services::firebase::ApplyAnalyticsSandbox();
-  services::firebase::remoteconfig::ApplyRemoteConfigSandbox();
-  services::ump::ApplyConsentSandbox();
-  services::appsflyer::ApplyAttributionSandbox();
-  services::platform::ApplyPlatformSandbox();
-  services::java::ApplyNativeLibrarySandbox();
+  services::ApplyStandInSections();
   (void)services::ads::AdsSandbox::InitDelay();
   for (auto format : {services::ads::AdFormat::Banner, services::ads::AdFormat::Rewarded})
     (void)services::ads::AdsSandbox::Resolve(format, "unit");
@@ -176,6 +177,29 @@ void ReadInputScript(std::string_view text) {
   (void)engine::ScriptedInputSource::Parse(text, "fuzz.txt", error);
 }
 
+void ReadAdsSetting(std::string_view text) {
+  std::vector<std::string> warnings;
+  (void)ReadAdsConfiguration(text, "fuzz.json", &warnings);
+}
+
+// The tier configuration is a text resource: the input is the asset, looked up with a listed code,
+// an unlisted one and none.
+void ReadGeoConfig(std::string_view text) {
+  WriteFile(g_assets / "GEOConfig.json", text);
+  for (const char* code : {"US", "ZZ", ""}) (void)UserTrackingHelper::LoadGeoConfig(code);
+}
+
+// The three catalogues from the same text: each reads its own list and reports the others missing.
+void ReadCatalogues(std::string_view text) {
+  const DecorationTemplateLookup decorations = [](std::string_view name) -> std::optional<engine::Template> {
+    if (name != "Stars" && name != "Hearts") return std::nullopt;
+    return engine::Template::Make<engine::Transform>(std::string(name), [](engine::Transform*) { return nullptr; });
+  };
+  (void)CatalogueReader::ReadSlimeMaterialData(text, "catalogues/materials");
+  (void)CatalogueReader::ReadSlimeColorData(text, "catalogues/colors");
+  (void)CatalogueReader::ReadPrefab3DData(text, "catalogues/decorations", decorations);
+}
+
 struct Reader {
   const char* name;
   void (*read)(std::string_view);
@@ -183,6 +207,7 @@ struct Reader {
 const Reader kReaders[] = {
     {"json", ReadJson},     {"sandbox", ReadSandbox}, {"stores", ReadStores},         {"consent", ReadConsent},
     {"report", ReadAttributionReport}, {"png", ReadPng}, {"xml", ReadXml}, {"input script", ReadInputScript},
+    {"ads setting", ReadAdsSetting}, {"geo config", ReadGeoConfig}, {"catalogues", ReadCatalogues},
 };
 constexpr size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 
@@ -226,6 +251,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifndef SQUISH_LIBFUZZER
 namespace {
 
+// The text of a shipped file, when run from the repository.
+void AddFile(std::vector<std::string>& seeds, const char* file) {
+  std::ifstream in(file, std::ios::binary);
+  if (in) seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::vector<std::string> Seeds(size_t reader) {
   const std::string record =
       R"({"actionPlayerID": 4, "isPlaySound": false, "volume": 0.5, "slots": [{"count": 3, "item": "gem"}], "marks": {"a": 1}})";
@@ -236,11 +267,7 @@ std::vector<std::string> Seeds(size_t reader) {
           R"({"ads": {"initDelay": 0.5}, "consent": {"region": "EEA", "answer": "refuse"}})",
           R"({"remoteConfig": {"fetchOutcome": "success", "values": {"a": 1, "b": "x", "c": true}}})",
           R"({"analytics": {"dependencyStatus": "Available", "dependencyCheckDelay": 0.2}})"};
-      // The shipped files, when run from the repository.
-      for (const char* file : {"assets/sandbox/sandbox.json", "assets/sandbox/services.json"}) {
-        std::ifstream in(file, std::ios::binary);
-        if (in) seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      }
+      for (const char* file : {"assets/sandbox/sandbox.json", "assets/sandbox/services.json"}) AddFile(seeds, file);
       return seeds;
     }
     case 2: return {R"({"k": {"actionPlayerID": 1, "slots": []}, "level": 3, "n": 2.5, "s": "x"})", record};
@@ -255,7 +282,29 @@ std::vector<std::string> Seeds(size_t reader) {
     case 6:
       return {"<?xml version=\"1.0\"?><AudioSerialization><files><AudioFile><fileName>Win</fileName>"
               "<fullPath>audio/</fullPath><length>1.5</length></AudioFile></files></AudioSerialization>"};
-    default: return {"at 0.5 down 0 270 480\nat 0.6 move 0 280 500\nat 0.7 up 0 280 500\nat 1.0 key escape\n"};
+    case 7: return {"at 0.5 down 0 270 480\nat 0.6 move 0 280 500\nat 0.7 up 0 280 500\nat 1.0 key escape\n"};
+    case 8: {
+      std::vector<std::string> seeds = {
+          R"({"adsProvider": "AdMob", "AdsSetting": {"isDebug": true, "adMobContainer": {"mrec_open_pos": "Center"}}})", "{}"};
+      AddFile(seeds, "assets/ads/AdsSetting.json");
+      return seeds;
+    }
+    case 9: {
+      std::vector<std::string> seeds = {
+          R"({"tiers": [{"key": "tier_1", "label": "High", "countries": ["US", "CA"]}], "default_tier": "tier_3"})"};
+      AddFile(seeds, "assets/GEOConfig.json");
+      return seeds;
+    }
+    default: {
+      std::vector<std::string> seeds = {
+          R"({"listColors": [{"index": 0, "name": "Mint", "typeUnlock": "Ads", "dayUnlock": 2, "slimeColor": [0.4, 0.9, 0.7]}]})",
+          R"({"listSlimeMaterials": [{"name": "Glossy", "material": {"shader": "Squish/Jelly", "properties": {"_Color": [1, 0, 0, 1], "_Glossiness": 0.5}}}]})",
+          R"({"listDecorations": [{"index": 0, "name": "Stars", "decoration": "Stars", "icon": "icons/none"}]})"};
+      for (const char* file : {"assets/catalogues/materials.json", "assets/catalogues/colors.json",
+                               "assets/catalogues/decorations.json"})
+        AddFile(seeds, file);
+      return seeds;
+    }
   }
 }
 
@@ -307,7 +356,7 @@ std::string Mutate(std::string text, const std::vector<std::string>& pool, std::
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: squish_reader_fuzz [--seconds S] [--iterations N] [--seed N]\n"
+               "usage: squish_reader_fuzz [--seconds S] [--iterations N] [--seed N] [--reader NAME]\n"
                "       squish_reader_fuzz --replay FILE\n");
   return 2;
 }
@@ -318,6 +367,7 @@ int main(int argc, char** argv) {
   double seconds = 0;
   uint64_t iterations = 0, seed = 1;
   std::string replay;
+  std::string only;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -326,6 +376,7 @@ int main(int argc, char** argv) {
     else if (option == "--iterations") iterations = std::strtoull(value, nullptr, 10);
     else if (option == "--seed") seed = std::strtoull(value, nullptr, 10);
     else if (option == "--replay") replay = value;
+    else if (option == "--reader") only = value;
     else return Usage();
   }
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) ::signal(signal, OnFatalSignal);
@@ -341,6 +392,13 @@ int main(int argc, char** argv) {
   }
   if (seconds <= 0 && iterations == 0) iterations = 10000;
 
+  std::vector<size_t> chosen;
+  for (size_t r = 0; r < kReaderCount; ++r)
+    if (only.empty() || only == kReaders[r].name) chosen.push_back(r);
+  if (chosen.empty()) {
+    std::fprintf(stderr, "squish_reader_fuzz: no reader is called \"%s\"\n", only.c_str());
+    return 2;
+  }
   std::vector<std::vector<std::string>> seeds;
   for (size_t r = 0; r < kReaderCount; ++r) seeds.push_back(Seeds(r));
   std::mt19937_64 random(seed);
@@ -350,7 +408,7 @@ int main(int argc, char** argv) {
   for (;; ++done) {
     if (iterations != 0 && done >= iterations) break;
     if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
-    const size_t reader = static_cast<size_t>(random() % kReaderCount);
+    const size_t reader = chosen[static_cast<size_t>(random() % chosen.size())];
     const std::vector<std::string>& pool = seeds[reader];
     const std::string text = Mutate(pool[static_cast<size_t>(random() % pool.size())], pool, random);
     g_current.assign(1, static_cast<uint8_t>(reader));
@@ -361,9 +419,9 @@ int main(int argc, char** argv) {
   std::printf("%llu inputs in %.1f s, seed %llu:", static_cast<unsigned long long>(done),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
               static_cast<unsigned long long>(seed));
-  for (size_t r = 0; r < kReaderCount; ++r)
-    std::printf(" %s %llu%s", kReaders[r].name, static_cast<unsigned long long>(counts[r]),
-                r + 1 < kReaderCount ? "," : "\n");
+  for (size_t i = 0; i < chosen.size(); ++i)
+    std::printf(" %s %llu%s", kReaders[chosen[i]].name, static_cast<unsigned long long>(counts[chosen[i]]),
+                i + 1 < chosen.size() ? "," : "\n");
   return 0;
 }
 #endif
