@@ -25,10 +25,7 @@ constexpr std::string_view kGeographyNames[] = {"Disabled", "EEA", "NotEEA", "Re
 // The headless answer: the sandbox's, after its delay, on the library's thread.
 class AutoAnswerPresenter : public ConsentFormPresenter {
  public:
-  void Present(FormKind, std::function<void(FormAnswer)> answer) override {
-    const ConsentScript script = ConsentLibrary::Script();
-    ConsentLibrary::CallbackThread().PostDelayed(script.formDelay, [answer, a = script.answer] { answer(a); });
-  }
+  void Present(FormKind, std::function<void(FormAnswer)> answer) override;
 };
 
 struct ConsentState {
@@ -41,11 +38,25 @@ struct ConsentState {
   bool writable = true;    // false while a stored file could be neither read nor set aside
   std::atomic<ConsentStatus> status{ConsentStatus::Unknown};
   std::atomic<PrivacyOptionsRequirementStatus> privacy{PrivacyOptionsRequirementStatus::Unknown};
+  size_t headlessAnswers = 0;  // forms the headless presenter has answered this run
 };
 
 ConsentState& State() {
   static ConsentState* state = new ConsentState();
   return *state;
+}
+
+void AutoAnswerPresenter::Present(FormKind, std::function<void(FormAnswer)> answer) {
+  FormAnswer given = FormAnswer::Accept;
+  double delay = 0;
+  {
+    std::lock_guard lock(State().mutex);
+    const ConsentScript& script = State().script;
+    const size_t n = State().headlessAnswers++;
+    given = n < script.answers.size() ? script.answers[n] : script.answer;
+    delay = script.formDelay;
+  }
+  ConsentLibrary::CallbackThread().PostDelayed(delay, [answer, given] { answer(given); });
 }
 
 bool Allows(ConsentStatus status) { return status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired; }
@@ -251,6 +262,7 @@ void ConsentForm::ShowPrivacyOptionsForm(FormErrorCallback callback) {
 void ConsentLibrary::SetScript(ConsentScript script) {
   std::lock_guard lock(State().mutex);
   State().script = std::move(script);
+  State().headlessAnswers = 0;
 }
 
 ConsentScript ConsentLibrary::Script() {
@@ -271,6 +283,7 @@ SdkThread& ConsentLibrary::CallbackThread() {
 void ConsentLibrary::Reload() {
   std::lock_guard lock(State().mutex);
   State().loaded = false;
+  State().headlessAnswers = 0;
 }
 
 void ConsentLibrary::ResetForTests() {
@@ -280,6 +293,7 @@ void ConsentLibrary::ResetForTests() {
   State().script = ConsentScript();
   State().presenter = std::make_shared<AutoAnswerPresenter>();
   State().lastParameters = ConsentRequestParameters();
+  State().headlessAnswers = 0;
 }
 
 namespace {
@@ -295,6 +309,23 @@ const fields::Fields<ConsentScript> kSectionFields = {
                                  [](const std::string& name, ConsentScript& script) {
                                    script.answer = name == "refuse" ? FormAnswer::Refuse : FormAnswer::Accept;
                                  }),
+    fields::Custom<ConsentScript>(
+        "answers",
+        [](const nlohmann::json& value, std::string_view path, SandboxIssues& issues) {
+          if (!value.is_array()) {
+            issues.Error(path, "must be a list of \"accept\" and \"refuse\"");
+            return;
+          }
+          for (size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_string() || (value[i] != "accept" && value[i] != "refuse"))
+              issues.Error(std::string(path) + "[" + std::to_string(i) + "]",
+                           "must be \"accept\" or \"refuse\", not " + value[i].dump());
+          }
+        },
+        [](const nlohmann::json& value, ConsentScript& script) {
+          script.answers.clear();
+          for (const auto& a : value) script.answers.push_back(a == "refuse" ? FormAnswer::Refuse : FormAnswer::Accept);
+        }),
     fields::String("updateError", &ConsentScript::updateError),
     fields::String("formError", &ConsentScript::formError),
     fields::Number("updateDelay", &ConsentScript::updateDelay, 0, 3600),

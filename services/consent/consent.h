@@ -113,6 +113,9 @@ class ConsentFormPresenter {
 struct ConsentScript {
   DebugGeography region = DebugGeography::EEA;  // where the user is (Disabled counts as Other)
   FormAnswer answer = FormAnswer::Accept;       // the headless answer
+  // The headless answers of the first forms of a run, one per form in the order they are shown;
+  // once they are used up, `answer`. (A user who refuses and accepts when asked again.)
+  std::vector<FormAnswer> answers;
   std::string updateError;                      // when set, Update fails with this message
   std::string formError;                        // when set, showing a form fails with this message
   double updateDelay = 0.1;
@@ -127,7 +130,7 @@ class ConsentLibrary {
   static void SetPresenter(std::shared_ptr<ConsentFormPresenter> presenter);
   static SdkThread& CallbackThread();
   // Forgets the state read into memory, so the next call reads the stored consent again (a new
-  // run, for tests). The stored file stays.
+  // run, for tests), and starts the script's `answers` from the first again. The stored file stays.
   static void Reload();
   // Reload() and the default script and presenter.
   static void ResetForTests();
@@ -138,6 +141,8 @@ class ConsentLibrary {
 //   "consent": {
 //     "region": "EEA",            // "EEA", "NotEEA", "RegulatedUSState" or "Other"
 //     "answer": "accept",         // "accept" or "refuse": the headless answer of a form
+//     "answers": ["refuse"],      // the headless answers of the run's first forms, in order;
+//                                 // then "answer" (so ["refuse"] + "accept" accepts when asked again)
 //     "updateError": "",          // a message makes Update fail
 //     "formError": "",            // a message makes showing a form fail
 //     "updateDelay": 0.1,

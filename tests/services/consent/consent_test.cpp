@@ -169,6 +169,26 @@ TEST_F(ConsentTest, ARefusalIsNotStoredSoTheNextLaunchAsksAgain) {
   EXPECT_EQ(ConsentInformation::ConsentStatus(), ConsentStatus::Obtained);
 }
 
+TEST_F(ConsentTest, TheScriptedAnswersServeTheRunsFirstFormsInOrderThenTheAnswer) {
+  // Refuses at first, accepts when asked again in the same run; a new run starts the list again.
+  Script(R"({"region": "EEA", "answers": ["refuse"], "answer": "accept"})");
+  Outcome update, form;
+  Gather(update, form);
+  ASSERT_TRUE(form.called);
+  EXPECT_EQ(ConsentInformation::ConsentStatus(), ConsentStatus::Required);
+  Outcome again, form2;
+  Gather(again, form2);
+  ASSERT_TRUE(form2.called);
+  EXPECT_EQ(ConsentInformation::ConsentStatus(), ConsentStatus::Obtained);
+
+  ConsentInformation::Reset();
+  ConsentLibrary::Reload();
+  Outcome update3, form3;
+  Gather(update3, form3);
+  ASSERT_TRUE(form3.called);
+  EXPECT_EQ(ConsentInformation::ConsentStatus(), ConsentStatus::Required);
+}
+
 TEST_F(ConsentTest, ResetForgetsTheStoredConsent) {
   Script(R"({"region": "EEA"})");
   Outcome update, form;
@@ -296,6 +316,8 @@ TEST_F(ConsentTest, MalformedSectionIsNamed) {
   for (const auto& [json, named] : std::vector<std::pair<const char*, const char*>>{
            {R"({"consent": {"region": "Mars"}})", "consent.region"},
            {R"({"consent": {"answer": "yes"}})", "consent.answer"},
+           {R"({"consent": {"answers": "refuse"}})", "consent.answers"},
+           {R"({"consent": {"answers": ["refuse", "maybe"]}})", "consent.answers[1]"},
            {R"({"consent": {"formDelay": -1}})", "consent.formDelay"},
            {R"({"consent": "EEA"})", "consent"}}) {
     const SandboxResult r = Sandbox::LoadText(json);
