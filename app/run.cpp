@@ -98,7 +98,8 @@ class ServicesOnGameTime {
 };
 
 // Headless: fixed steps, drawing only the frames that are saved. False when a picture failed.
-bool RunHeadless(engine::Engine& engine, HeadlessSchedule& schedule, ServicesOnGameTime& services) {
+bool RunHeadless(engine::Engine& engine, HeadlessSchedule& schedule, ServicesOnGameTime& services,
+                 const FrameWatch& watch) {
   engine::GraphicsDevice* device = engine::GraphicsDevice::Current();
   bool ok = true;
   while (!engine.HasQuit()) {
@@ -111,12 +112,13 @@ bool RunHeadless(engine::Engine& engine, HeadlessSchedule& schedule, ServicesOnG
     if (frame.last) engine.RequestQuit();
     engine.Step(1, frame.delta);
     for (const auto& file : frame.saves) ok = SaveFrame(file) && ok;
+    if (watch) watch(frame.number, frame.time);
   }
   return ok;
 }
 
 // In a window: about 60 frames a second of real time. False when a picture failed.
-bool RunWindow(engine::Engine& engine, const AppOptions& options) {
+bool RunWindow(engine::Engine& engine, const AppOptions& options, const FrameWatch& watch) {
   std::vector<bool> taken(options.captures.size(), false);
   bool ok = true;
   const auto period = std::chrono::microseconds(16667);
@@ -129,6 +131,7 @@ bool RunWindow(engine::Engine& engine, const AppOptions& options) {
       taken[i] = true;
       ok = SaveFrame(options.captures[i].file) && ok;
     }
+    if (watch) watch(frame, engine::Time::UnscaledTime());
     next += period;
     const auto now = std::chrono::steady_clock::now();
     if (next < now) next = now;  // fell behind: do not try to catch up
@@ -191,7 +194,7 @@ HeadlessSchedule::Frame HeadlessSchedule::Next(bool stop) {
   return f;
 }
 
-int Run(const AppOptions& options) {
+int Run(const AppOptions& options, const FrameWatch& watch) {
   std::string problem;
   const bool keepData = ConfigureDataFolder(options.dataDir, problem);
   if (!keepData) {
@@ -264,7 +267,7 @@ int Run(const AppOptions& options) {
     return kExitFailed;
   }
 
-  const bool picturesOk = gameTime ? RunHeadless(engine, schedule, *gameTime) : RunWindow(engine, options);
+  const bool picturesOk = gameTime ? RunHeadless(engine, schedule, *gameTime, watch) : RunWindow(engine, options, watch);
   engine::Log::Info("squish: quit after " + std::to_string(engine::Time::FrameCount()) + " frames");
   Finish(keepData);
   return picturesOk ? kExitOk : kExitFailed;

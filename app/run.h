@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,13 @@ class HeadlessSchedule {
   std::vector<bool> taken_;
 };
 
+// Called after every frame of a run with the frame's number (from 1) and its time: game seconds
+// in a headless run, unscaled seconds in a window. Tools and tests watch a run through it; it may
+// end the run with engine::Engine::Current()->RequestQuit().
+using FrameWatch = std::function<void(int64_t frame, double time)>;
+
 // Runs the program with parsed, valid options; gives the exit status. Messages for the person
 // who started it go to stderr.
-int Run(const AppOptions& options);
+int Run(const AppOptions& options, const FrameWatch& watch = {});
 
 }  // namespace app

@@ -29,6 +29,7 @@ struct ProgramRun {
 struct Launch {
   std::map<std::string, std::string> env;  // set (or, when empty, removed) for this run
   bool terminateAtOnce = false;            // SIGTERM as soon as it has started
+  std::string program;                     // another build of the program; empty = SQUISH_PROGRAM
 };
 
 class ProgramTest : public ::testing::Test {
@@ -45,7 +46,8 @@ class ProgramTest : public ::testing::Test {
     for (const auto& [name, value] : launch.env)
       if (!value.empty()) envText.push_back(name + "=" + value);
 
-    args.insert(args.begin(), SQUISH_PROGRAM);
+    const std::string program = launch.program.empty() ? std::string(SQUISH_PROGRAM) : launch.program;
+    args.insert(args.begin(), program);
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -69,11 +71,11 @@ class ProgramTest : public ::testing::Test {
     }
     pid_t pid = 0;
     ProgramRun run;
-    const int spawned = posix_spawn(&pid, SQUISH_PROGRAM, &files, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &files, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << SQUISH_PROGRAM;
+      ADD_FAILURE() << "cannot start " << program;
       return run;
     }
     if (launch.terminateAtOnce) kill(pid, SIGTERM);

@@ -1,0 +1,305 @@
+// Cold starts of the whole program from "InitScene", headless, under each sandbox configuration of
+// tests/app/data/cold_start: the start-up reaches "HomeScene" within its own waits plus a margin,
+// with the loading overlay's texts in the start-up's order, the game counted as loaded and no error
+// line. The program runs as squish_start_watch (the program with a watcher that writes the active
+// scene, the overlay text and the loaded flag per frame), so every run is a fresh process on game
+// time: frame k is at k / 60 s, and the same configuration reaches home in the same frame.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/json_reader.h"
+#include "engine/storage/player_prefs.h"
+#include "tests/app/program_fixture.h"
+
+namespace app_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The start-up's waits, in game seconds.
+constexpr double kSplashLoadWait = 30.0;  // the splash-load wait's time-out
+// Everything else the start-up waits for when nothing is late: the pauses and progress steps
+// before the splash-load wait (about 2 s), the sandbox's consent and analytics delays (about
+// 1.5 s), the splash ad with its native follow-up (at most about 5 s), the steps and the load
+// after it (about 2 s), and the splash scene with the hop home (at most about 15 s).
+constexpr double kOtherWaits = 25.0;
+constexpr double kMargin = 5.0;
+constexpr double kBound = kSplashLoadWait + kOtherWaits + kMargin;
+// How long a run goes on after reaching home, so that what follows the start-up (the late consent
+// retry, late callbacks) is seen too.
+constexpr double kSettle = 5.0;
+
+// The overlay's progress texts of the start-up, in order.
+const std::vector<std::string> kStepsBeforeAds = {
+    "Data manager initialize...", "Loading-Checking ATT...", "Firebase Manager initialize......",
+    "Firebase manager getting remote config...", "Checking UMP..."};
+const std::string kAdsStep = "Ads Manager initialize...";
+const std::vector<std::string> kStepsAfterWait = {"Everything OK!...", "Loading game favorite...",
+                                                  "Loading game assets..."};
+const std::string kHop = "Gear Up, It\xEF\xBF\xBDs Game Time!";
+
+struct Event {
+  int64_t frame = 0;
+  double time = 0;
+  std::string what;  // "scene", "overlay" or "loaded"
+  std::string text;
+};
+
+struct Start {
+  ProgramRun run;
+  std::vector<Event> events;
+
+  // The first event `what` with `text` (any text when empty).
+  const Event* First(const std::string& what, const std::string& text = {}) const {
+    for (const Event& e : events)
+      if (e.what == what && (text.empty() || e.text == text)) return &e;
+    return nullptr;
+  }
+  std::vector<std::string> All(const std::string& what) const {
+    std::vector<std::string> out;
+    for (const Event& e : events)
+      if (e.what == what) out.push_back(e.text);
+    return out;
+  }
+  size_t Count(const std::string& line) const {
+    size_t n = 0;
+    for (size_t at = run.output.find(line); at != std::string::npos; at = run.output.find(line, at + 1)) ++n;
+    return n;
+  }
+};
+
+std::vector<Event> ReadEvents(const std::string& output) {
+  static const std::regex line(R"(^watch: frame (\d+) time (\S+) (scene|overlay|loaded) (.*)$)");
+  std::vector<Event> events;
+  std::istringstream in(output);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    if (!std::regex_match(text, m, line)) continue;
+    events.push_back({std::stoll(m[1]), std::stod(m[2]), m[3], m[4]});
+  }
+  return events;
+}
+
+// `wanted` appears in `seen` in this order (other texts may come between).
+::testing::AssertionResult InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& wanted) {
+  size_t at = 0;
+  for (const std::string& w : wanted) {
+    auto it = std::find(seen.begin() + static_cast<std::ptrdiff_t>(at), seen.end(), w);
+    if (it == seen.end()) {
+      std::string list;
+      for (const auto& s : seen) list += "\n  " + s;
+      return ::testing::AssertionFailure() << "\"" << w << "\" missing (or out of order) in:" << list;
+    }
+    at = static_cast<size_t>(it - seen.begin()) + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  engine::ReadResult<nlohmann::json> parsed = engine::JsonReader::Parse(s.str(), {.allowComments = true});
+  EXPECT_TRUE(parsed) << file << ": " << (parsed ? "" : parsed.Error());
+  return parsed ? std::move(parsed).Value() : nlohmann::json::object();
+}
+
+class ColdStartTest : public ProgramTest {
+ protected:
+  // The default sandbox with the configurations `patches` (file names in data/cold_start) merged
+  // over it in order, written as one file for --sandbox.
+  fs::path Sandbox(const std::vector<std::string>& patches) {
+    const fs::path defaults = fs::path(SQUISH_ASSETS_DIR) / "sandbox";
+    nlohmann::json document = ReadJson(defaults / "sandbox.json");
+    document.merge_patch(ReadJson(defaults / "services.json"));
+    std::string name = "sandbox";
+    for (const std::string& p : patches) {
+      document.merge_patch(ReadJson(fs::path(SQUISH_COLD_START_DATA) / p));
+      name += "-" + fs::path(p).stem().string();
+    }
+    return Write(name + ".json", document.dump(2));
+  }
+
+  // A cold start in `data` under the merged configuration, ending kSettle s after home or at the
+  // bound's last frame.
+  Start ColdStart(const std::vector<std::string>& patches, const std::string& data = "data") {
+    const fs::path sandbox = Sandbox(patches);
+    Launch launch;
+    launch.program = SQUISH_START_WATCH;
+    launch.env["SQUISH_APPSFLYER_DEV_KEY"] = "cold-start-test-key";
+    launch.env["SQUISH_GEO_SERVICE"] = "";  // no lookup over the machine's network
+    launch.env["SQUISH_FLAG_SERVICE"] = "";
+    const int64_t frames = static_cast<int64_t>((kBound + kSettle) * 60) + 1;
+    Start start;
+    start.run = Run({"--settle", std::to_string(kSettle), "--headless", "--scene", "InitScene", "--sandbox",
+                     sandbox.string(), "--data-dir", Path(data), "--frames", std::to_string(frames)},
+                    launch);
+    start.events = ReadEvents(start.run.output);
+    return start;
+  }
+
+  // Stores the splash questions' answers in `data` before a run (-1 leaves a question open).
+  void StoreSplashAnswers(const std::string& data, int mode, int age) {
+    fs::create_directories(dir_ / data);
+    engine::PlayerPrefs prefs(dir_ / data / engine::PlayerPrefs::kFileName);
+    if (mode >= 0) prefs.SetInt("SelectMode", mode);
+    if (age >= 0) prefs.SetInt("SelectAge", age);
+    prefs.Save();
+  }
+
+  // What every cold start must do; returns the event of reaching home (nullptr when it did not).
+  // `adsAtStart`: consent allowed ads at start-up, so the advertising's progress step shows.
+  const Event* ExpectReachesHome(const Start& start, bool adsAtStart, const std::string& row) {
+    EXPECT_EQ(start.run.exitCode, 0) << start.run.output;
+    const Event* home = start.First("scene", "HomeScene");
+    const Event* loaded = start.First("loaded", "on");
+    EXPECT_NE(home, nullptr) << "HomeScene never became active in\n" << start.run.output;
+    EXPECT_NE(loaded, nullptr) << "the game never counted as loaded";
+    if (home == nullptr || loaded == nullptr) return nullptr;
+    EXPECT_LE(home->time, kBound);
+    EXPECT_EQ(start.events.front().text, "InitScene") << "the first active scene";
+
+    std::vector<std::string> steps = kStepsBeforeAds;
+    if (adsAtStart) steps.push_back(kAdsStep);
+    steps.insert(steps.end(), kStepsAfterWait.begin(), kStepsAfterWait.end());
+    EXPECT_TRUE(InOrder(start.All("overlay"), steps));
+    const std::vector<std::string> overlays = start.All("overlay");
+    EXPECT_EQ(std::count(overlays.begin(), overlays.end(), kAdsStep), adsAtStart ? 1 : 0);
+
+    EXPECT_EQ(start.run.output.find("[Error]"), std::string::npos) << start.run.output;
+    EXPECT_EQ(start.run.output.find("[Exception]"), std::string::npos) << start.run.output;
+    std::printf("[ reached  ] %s: HomeScene at frame %lld (%.2f s), loaded at frame %lld\n", row.c_str(),
+                static_cast<long long>(home->frame), home->time, static_cast<long long>(loaded->frame));
+    RecordProperty("home_frame", std::to_string(home->frame));
+    return home;
+  }
+};
+
+// --- one run per configuration ----------------------------------------------------------------------
+
+struct Row {
+  const char* name;
+  std::vector<std::string> patches;
+  bool adsAtStart;       // consent allowed ads at start-up
+  bool fullWait;         // nothing ends the splash-load wait before its time-out
+  std::vector<const char*> logged;     // lines (parts of) the run writes
+  std::vector<const char*> notLogged;  // ... and does not
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+class ColdStartRowTest : public ColdStartTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(ColdStartRowTest, ReachesHomeWithTheStepsInOrderAndNoErrorLine) {
+  const Row& row = GetParam();
+  const Start start = ColdStart(row.patches);
+  const Event* home = ExpectReachesHome(start, row.adsAtStart, row.name);
+  if (home == nullptr) return;
+  if (row.fullWait) EXPECT_GE(home->time, kSplashLoadWait) << "the splash-load wait ends at its time-out only";
+  else EXPECT_LT(home->time, kSplashLoadWait) << "the splash ads' loads end the splash-load wait early";
+  for (const char* line : row.logged) EXPECT_NE(start.run.output.find(line), std::string::npos) << line;
+  for (const char* line : row.notLogged) EXPECT_EQ(start.run.output.find(line), std::string::npos) << line;
+}
+
+const char* const kAdsStarted = "[AdsManager]: Module ";  // "... <name> trying to initialize!"
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, ColdStartRowTest,
+    ::testing::Values(
+        Row{"EverythingFills", {"everything_fills.json"}, true, false, {kAdsStarted}, {}},
+        Row{"NothingFills", {"nothing_fills.json"}, true, false, {kAdsStarted}, {}},
+        Row{"NoNetwork", {"nothing_fills.json", "no_network.json"}, true, false, {"No internet connection"}, {}},
+        Row{"DependencyCheckUnavailable",
+            {"dependencies_unavailable.json"},
+            true,
+            false,
+            {"[Firebase] Could not resolve all Firebase dependencies"},
+            {}},
+        Row{"SdkCallbacksNeverArrive", {"sdk_silent.json"}, true, true, {kAdsStarted}, {}},
+        Row{"NativeAdLibraryMissing", {"native_library_missing.json"}, true, false, {}, {}},
+        Row{"OrganicAttribution", {"attribution_organic.json"}, true, false, {"\"af_status\":\"Organic\""}, {}},
+        Row{"NonOrganicAttribution",
+            {"attribution_non_organic.json"},
+            true,
+            false,
+            {"\"af_status\":\"Non-organic\""},
+            {}}),
+    [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+
+// --- runs that build on each other -------------------------------------------------------------------
+
+TEST_F(ColdStartTest, ARefusedConsentStartsNoAdsAndIsAskedForAgainAtTheNextRunWhichGrantsIt) {
+  const Start refused = ColdStart({"consent_refused.json"}, "data");
+  const Event* home = ExpectReachesHome(refused, false, "ConsentRefused");
+  ASSERT_NE(home, nullptr);
+  EXPECT_GE(home->time, kSplashLoadWait) << "without consent nothing ends the splash-load wait early";
+  EXPECT_EQ(refused.Count(kAdsStarted), 0u) << "refused at start and again at the late retry";
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "consent.json")) << "a refusal is not stored";
+
+  const Start granted = ColdStart({"consent_granted.json"}, "data");
+  const Event* later = ExpectReachesHome(granted, true, "ConsentGrantedOnALaterRun");
+  ASSERT_NE(later, nullptr);
+  EXPECT_GT(granted.Count(kAdsStarted), 0u);
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "consent.json"));
+}
+
+TEST_F(ColdStartTest, AConsentGivenLateStartsTheAdsOnceAfterTheGameHasLoaded) {
+  const Start start = ColdStart({"consent_late.json"});
+  const Event* home = ExpectReachesHome(start, false, "ConsentGivenLate");
+  ASSERT_NE(home, nullptr);
+  EXPECT_GE(home->time, kSplashLoadWait);
+  // Every ad module announces its start once: no module twice, and none before the game loaded.
+  const size_t started = start.Count(kAdsStarted);
+  EXPECT_GT(started, 0u) << "the late retry starts the advertising";
+  const size_t loadedAt = start.run.output.find("watch: frame " + std::to_string(start.First("loaded", "on")->frame));
+  EXPECT_GT(start.run.output.find(kAdsStarted), loadedAt);
+  std::vector<std::string> modules;
+  for (size_t at = start.run.output.find(kAdsStarted); at != std::string::npos;
+       at = start.run.output.find(kAdsStarted, at + 1))
+    modules.push_back(start.run.output.substr(at, start.run.output.find('\n', at) - at));
+  std::sort(modules.begin(), modules.end());
+  EXPECT_EQ(std::adjacent_find(modules.begin(), modules.end()), modules.end()) << "a module started twice";
+}
+
+TEST_F(ColdStartTest, ASecondRunWithTheSameDataFolderStartsTheSameWayWithoutAskingForConsent) {
+  const Start first = ColdStart({"everything_fills.json"}, "data");
+  ASSERT_NE(ExpectReachesHome(first, true, "FirstRun"), nullptr);
+  const Start second = ColdStart({"everything_fills.json"}, "data");
+  ASSERT_NE(ExpectReachesHome(second, true, "SecondRun"), nullptr);
+  EXPECT_EQ(first.Count("LOAD AND SHOW ConsentForm If Required"), 1u) << "the first run asks";
+  EXPECT_EQ(second.Count("LOAD AND SHOW ConsentForm If Required"), 0u) << "the second has the stored consent";
+}
+
+// The splash scene: with both questions answered it shows the plain splash, with none answered a
+// question, and goes home either way.
+TEST_F(ColdStartTest, TheSplashSceneShowsThePlainSplashOrAQuestionAndGoesHome) {
+  struct Case {
+    const char* name;
+    int mode, age;  // stored answers; -1: none
+  } cases[] = {{"BothAnswersStored", 1, 12}, {"NoAnswerStored", -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = std::string("data-") + c.name;
+    StoreSplashAnswers(data, c.mode, c.age);
+    const Start start = ColdStart({"everything_fills.json"}, data);
+    const Event* home = ExpectReachesHome(start, true, c.name);
+    if (home == nullptr) continue;
+    const Event* splash = start.First("scene", "SplashScene");
+    ASSERT_NE(splash, nullptr) << "the splash scene comes before home";
+    EXPECT_LT(splash->frame, home->frame);
+    const Event* hop = start.First("overlay", kHop);
+    ASSERT_NE(hop, nullptr) << "the hop home shows its text";
+    EXPECT_GT(hop->frame, splash->frame);
+  }
+}
+
+}  // namespace
+}  // namespace app_test

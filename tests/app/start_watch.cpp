@@ -1,0 +1,88 @@
+// squish_start_watch: the squish program itself (the same wiring, scene list and run) with a
+// watcher that writes, after every frame where it changed, the active scene, the loading overlay's
+// text and whether the game counts as loaded. The cold-start tests read these lines.
+//
+//   squish_start_watch [--settle SECONDS] [squish options...]
+//
+// Each line is "watch: frame N time T WHAT", with WHAT one of
+//   scene NAME          the active scene is now NAME
+//   overlay TEXT        the overlay is shown with TEXT (or shows another text)
+//   overlay hidden      the overlay is hidden
+//   loaded on|off       the start-up flag that the first scene after start-up is active
+// With --settle, the run ends SECONDS of game time after the game is loaded with "HomeScene"
+// active (so what comes right after the start-up is seen too), else as the options say.
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/run.h"
+#include "engine/base/printable.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "game/ads/ads_loading.h"
+#include "game/ads/game_flow_flags.h"
+
+namespace {
+
+class Watcher {
+ public:
+  explicit Watcher(std::optional<double> settle) : settle_(settle) {}
+
+  void operator()(int64_t frame, double time) {
+    auto say = [&](const std::string& what) {
+      std::cout << "watch: frame " << frame << " time " << time << " " << engine::PrintableText(what) << std::endl;
+    };
+    engine::Scene* active = engine::SceneManager::GetActiveScene();
+    const std::string scene = active != nullptr ? active->Name() : "(none)";
+    if (scene != scene_) say("scene " + (scene_ = scene));
+
+    std::string overlay = "hidden";
+    if (AdsLoading* loading = AdsLoading::instance();
+        loading != nullptr && loading->content && loading->content->ActiveInHierarchy()) {
+      overlay = loading->message ? loading->message->GetText() : std::string();
+    }
+    if (overlay != overlay_) say("overlay " + (overlay_ = overlay));
+
+    const bool loaded = GameFlowFlags::gameLoaded();
+    if (loaded != loaded_) say(std::string("loaded ") + ((loaded_ = loaded) ? "on" : "off"));
+
+    if (settle_ && !settledFrom_ && loaded && scene == "HomeScene") settledFrom_ = time;
+    if (settledFrom_ && time >= *settledFrom_ + *settle_) engine::Engine::Current()->RequestQuit();
+  }
+
+ private:
+  std::optional<double> settle_;
+  std::optional<double> settledFrom_;
+  std::string scene_ = "(none)";
+  std::string overlay_ = "hidden";
+  bool loaded_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::InstallStopSignals();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<double> settle;
+  if (args.size() >= 2 && args[0] == "--settle") {
+    double seconds = 0;
+    const std::string& text = args[1];
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0) {
+      std::cerr << "squish_start_watch: --settle needs seconds, not '" << engine::PrintableText(text) << "'\n";
+      return app::kExitUsage;
+    }
+    settle = seconds;
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  app::ParseResult parsed = app::ParseOptions(args);
+  if (!parsed.Ok()) {
+    std::cerr << "squish_start_watch: " << engine::PrintableText(parsed.error) << "\n";
+    return app::kExitUsage;
+  }
+  return app::Run(parsed.options, Watcher(settle));
+}
