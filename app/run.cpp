@@ -86,8 +86,11 @@ class ServicesOnGameTime {
   ServicesOnGameTime& operator=(const ServicesOnGameTime&) = delete;
 
   // Moves the stand-ins to `time` and lets them run what is due, so that what they hand to the
-  // game arrives in the same frame on every run.
+  // game arrives in the same frame on every run. What the game asked of them during the last frame
+  // runs first, at that frame's time: otherwise an SDK thread that gets to it only after the clock
+  // has moved would start its delays a frame late, on some runs.
   void Advance(double time) {
+    services::SdkThread::WaitAllIdle();
     seconds_->store(time);
     services::SdkClock::Notify();
     services::SdkThread::WaitAllIdle();

@@ -112,6 +112,7 @@ class HeadlessGame {
   // is due, then the engine steps.
   void Frame() {
     ++frame_;
+    services::SdkThread::WaitAllIdle();  // what the last frame asked runs at that frame's time
     seconds_->store(static_cast<double>(frame_) / 60.0);
     services::SdkClock::Notify();
     services::SdkThread::WaitAllIdle();

@@ -49,7 +49,8 @@ const std::string kHop = "Gear Up, It\xEF\xBF\xBDs Game Time!";
 struct Event {
   int64_t frame = 0;
   double time = 0;
-  std::string what;  // "scene", "overlay" or "loaded"
+  // "scene", "overlay" (what shows after a frame), "step" (each progress step), "loaded" or "splash"
+  std::string what;
   std::string text;
 };
 
@@ -77,7 +78,7 @@ struct Start {
 };
 
 std::vector<Event> ReadEvents(const std::string& output) {
-  static const std::regex line(R"(^watch: frame (\d+) time (\S+) (scene|overlay|loaded) (.*)$)");
+  static const std::regex line(R"(^watch: frame (\d+) time (\S+) (scene|overlay|step|loaded|splash) (.*)$)");
   std::vector<Event> events;
   std::istringstream in(output);
   for (std::string text; std::getline(in, text);) {
@@ -157,7 +158,9 @@ class ColdStartTest : public ProgramTest {
 
   // What every cold start must do; returns the event of reaching home (nullptr when it did not).
   // `adsAtStart`: consent allowed ads at start-up, so the advertising's progress step shows.
-  const Event* ExpectReachesHome(const Start& start, bool adsAtStart, const std::string& row) {
+  // `allowedErrors`: error lines the configuration calls for (each line must contain one).
+  const Event* ExpectReachesHome(const Start& start, bool adsAtStart, const std::string& row,
+                                 const std::vector<const char*>& allowedErrors = {}) {
     EXPECT_EQ(start.run.exitCode, 0) << start.run.output;
     const Event* home = start.First("scene", "HomeScene");
     const Event* loaded = start.First("loaded", "on");
@@ -170,12 +173,22 @@ class ColdStartTest : public ProgramTest {
     std::vector<std::string> steps = kStepsBeforeAds;
     if (adsAtStart) steps.push_back(kAdsStep);
     steps.insert(steps.end(), kStepsAfterWait.begin(), kStepsAfterWait.end());
-    EXPECT_TRUE(InOrder(start.All("overlay"), steps));
-    const std::vector<std::string> overlays = start.All("overlay");
-    EXPECT_EQ(std::count(overlays.begin(), overlays.end(), kAdsStep), adsAtStart ? 1 : 0);
+    const std::vector<std::string> heard = start.All("step");
+    EXPECT_TRUE(InOrder(heard, steps));
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), kAdsStep), adsAtStart ? 1 : 0);
+    const Event* last = start.First("step", kStepsAfterWait.back());
+    if (last != nullptr) {
+      EXPECT_LT(last->frame, loaded->frame) << "the steps come before the game counts as loaded";
+    }
 
-    EXPECT_EQ(start.run.output.find("[Error]"), std::string::npos) << start.run.output;
-    EXPECT_EQ(start.run.output.find("[Exception]"), std::string::npos) << start.run.output;
+    std::istringstream lines(start.run.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("[Exception]") != std::string::npos) ADD_FAILURE() << line;
+      if (line.find("[Error]") == std::string::npos) continue;
+      const bool allowed = std::any_of(allowedErrors.begin(), allowedErrors.end(),
+                                       [&](const char* part) { return line.find(part) != std::string::npos; });
+      EXPECT_TRUE(allowed) << line;
+    }
     std::printf("[ reached  ] %s: HomeScene at frame %lld (%.2f s), loaded at frame %lld\n", row.c_str(),
                 static_cast<long long>(home->frame), home->time, static_cast<long long>(loaded->frame));
     RecordProperty("home_frame", std::to_string(home->frame));
@@ -188,10 +201,11 @@ class ColdStartTest : public ProgramTest {
 struct Row {
   const char* name;
   std::vector<std::string> patches;
-  bool adsAtStart;       // consent allowed ads at start-up
-  bool fullWait;         // nothing ends the splash-load wait before its time-out
-  std::vector<const char*> logged;     // lines (parts of) the run writes
-  std::vector<const char*> notLogged;  // ... and does not
+  bool adsAtStart;  // consent allowed ads at start-up
+  bool fullWait;    // nothing ends the splash-load wait before its time-out
+  bool analytics;   // the analytics library started (it writes events to the events file)
+  std::vector<const char*> logged;         // lines (parts of) the run writes
+  std::vector<const char*> allowedErrors;  // the error lines this configuration calls for
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -201,12 +215,21 @@ class ColdStartRowTest : public ColdStartTest, public ::testing::WithParamInterf
 TEST_P(ColdStartRowTest, ReachesHomeWithTheStepsInOrderAndNoErrorLine) {
   const Row& row = GetParam();
   const Start start = ColdStart(row.patches);
-  const Event* home = ExpectReachesHome(start, row.adsAtStart, row.name);
+  const Event* home = ExpectReachesHome(start, row.adsAtStart, row.name, row.allowedErrors);
   if (home == nullptr) return;
-  if (row.fullWait) EXPECT_GE(home->time, kSplashLoadWait) << "the splash-load wait ends at its time-out only";
-  else EXPECT_LT(home->time, kSplashLoadWait) << "the splash ads' loads end the splash-load wait early";
+  // The splash-load wait: the wait ends at the start of "Everything OK!...".
+  const Event* waitEnd = start.First("step", kStepsAfterWait.front());
+  const Event* waitStart = start.First("step", "Checking UMP...");
+  ASSERT_TRUE(waitEnd != nullptr && waitStart != nullptr);
+  if (row.fullWait) {
+    EXPECT_GE(waitEnd->time - waitStart->time, kSplashLoadWait) << "ended by its time-out only";
+  } else {
+    EXPECT_LT(waitEnd->time - waitStart->time, kSplashLoadWait) << "the splash ads' loads end it early";
+  }
   for (const char* line : row.logged) EXPECT_NE(start.run.output.find(line), std::string::npos) << line;
-  for (const char* line : row.notLogged) EXPECT_EQ(start.run.output.find(line), std::string::npos) << line;
+  const std::string events = ReadFile(dir_ / "data" / "analytics_events.jsonl");
+  EXPECT_EQ(events.find("\"source\":\"analytics\"") != std::string::npos, row.analytics)
+      << "analytics events are written exactly when the library started";
 }
 
 const char* const kAdsStarted = "[AdsManager]: Module ";  // "... <name> trying to initialize!"
@@ -214,24 +237,17 @@ const char* const kAdsStarted = "[AdsManager]: Module ";  // "... <name> trying 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, ColdStartRowTest,
     ::testing::Values(
-        Row{"EverythingFills", {"everything_fills.json"}, true, false, {kAdsStarted}, {}},
-        Row{"NothingFills", {"nothing_fills.json"}, true, false, {kAdsStarted}, {}},
-        Row{"NoNetwork", {"nothing_fills.json", "no_network.json"}, true, false, {"No internet connection"}, {}},
-        Row{"DependencyCheckUnavailable",
-            {"dependencies_unavailable.json"},
-            true,
-            false,
-            {"[Firebase] Could not resolve all Firebase dependencies"},
-            {}},
-        Row{"SdkCallbacksNeverArrive", {"sdk_silent.json"}, true, true, {kAdsStarted}, {}},
-        Row{"NativeAdLibraryMissing", {"native_library_missing.json"}, true, false, {}, {}},
-        Row{"OrganicAttribution", {"attribution_organic.json"}, true, false, {"\"af_status\":\"Organic\""}, {}},
-        Row{"NonOrganicAttribution",
-            {"attribution_non_organic.json"},
-            true,
-            false,
-            {"\"af_status\":\"Non-organic\""},
-            {}}),
+        Row{"EverythingFills", {"everything_fills.json"}, true, false, true, {kAdsStarted}, {}},
+        Row{"NothingFills", {"nothing_fills.json"}, true, false, true, {kAdsStarted}, {}},
+        Row{"NoNetwork", {"nothing_fills.json", "no_network.json"}, true, false, true,
+            {"No internet connection", "[Firebase Remote] Fetch failed"}, {}},
+        Row{"DependencyCheckUnavailable", {"dependencies_unavailable.json"}, true, false, false, {kAdsStarted}, {}},
+        Row{"SdkCallbacksNeverArrive", {"sdk_silent.json"}, true, true, true, {kAdsStarted}, {}},
+        Row{"NativeAdLibraryMissing", {"native_library_missing.json"}, true, false, true, {},
+            {"Failed to initialize Native Ad: java.lang.ClassNotFoundException"}},
+        Row{"OrganicAttribution", {"attribution_organic.json"}, true, false, true, {"\"af_status\":\"Organic\""}, {}},
+        Row{"NonOrganicAttribution", {"attribution_non_organic.json"}, true, false, true,
+            {"\"af_status\":\"Non-organic\""}, {}}),
     [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 // --- runs that build on each other -------------------------------------------------------------------
@@ -278,13 +294,30 @@ TEST_F(ColdStartTest, ASecondRunWithTheSameDataFolderStartsTheSameWayWithoutAski
   EXPECT_EQ(second.Count("LOAD AND SHOW ConsentForm If Required"), 0u) << "the second has the stored consent";
 }
 
+// Headless runs are repeatable: the stand-ins' work asked for in a frame starts its delays at that
+// frame's time, however the threads are scheduled.
+TEST_F(ColdStartTest, TheSameConfigurationStartsFrameForFrameAlikeOnEveryRun) {
+  const Start first = ColdStart({"everything_fills.json"}, "data-1");
+  const Start second = ColdStart({"everything_fills.json"}, "data-2");
+  ASSERT_NE(ExpectReachesHome(first, true, "Repeat1"), nullptr);
+  ASSERT_FALSE(first.events.empty());
+  ASSERT_EQ(first.events.size(), second.events.size());
+  for (size_t i = 0; i < first.events.size(); ++i) {
+    EXPECT_EQ(first.events[i].frame, second.events[i].frame) << first.events[i].what << " " << first.events[i].text;
+    EXPECT_EQ(first.events[i].text, second.events[i].text);
+  }
+}
+
 // The splash scene: with both questions answered it shows the plain splash, with none answered a
 // question, and goes home either way.
 TEST_F(ColdStartTest, TheSplashSceneShowsThePlainSplashOrAQuestionAndGoesHome) {
   struct Case {
     const char* name;
-    int mode, age;  // stored answers; -1: none
-  } cases[] = {{"BothAnswersStored", 1, 12}, {"NoAnswerStored", -1, -1}};
+    int mode, age;       // stored answers; -1: none
+    const char* shown;   // what the splash scene shows
+  } cases[] = {{"BothAnswersStored", 1, 12, "plain"},
+               {"NoAnswerStored", -1, -1, "SelectMode"},
+               {"ModeAnswered", 2, -1, "SelectAge"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string data = std::string("data-") + c.name;
@@ -295,6 +328,7 @@ TEST_F(ColdStartTest, TheSplashSceneShowsThePlainSplashOrAQuestionAndGoesHome) {
     const Event* splash = start.First("scene", "SplashScene");
     ASSERT_NE(splash, nullptr) << "the splash scene comes before home";
     EXPECT_LT(splash->frame, home->frame);
+    EXPECT_EQ(start.All("splash"), std::vector<std::string>{c.shown});
     const Event* hop = start.First("overlay", kHop);
     ASSERT_NE(hop, nullptr) << "the hop home shows its text";
     EXPECT_GT(hop->frame, splash->frame);

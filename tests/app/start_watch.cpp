@@ -8,12 +8,17 @@
 //   scene NAME          the active scene is now NAME
 //   overlay TEXT        the overlay is shown with TEXT (or shows another text)
 //   overlay hidden      the overlay is hidden
+//   step TEXT           a progress step was put on the overlay (heard as it is set, so a step
+//                       that another replaces within the same frame is told too)
 //   loaded on|off       the start-up flag that the first scene after start-up is active
+//   splash WHAT         the splash scene shows the question WHAT ("SelectMode", "SelectAge") or
+//                       the plain splash picture ("plain")
 // With --settle, the run ends SECONDS of game time after the game is loaded with "HomeScene"
 // active (so what comes right after the start-up is seen too), else as the options say.
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +30,8 @@
 #include "engine/core/scene.h"
 #include "game/ads/ads_loading.h"
 #include "game/ads/game_flow_flags.h"
+#include "game/startup/splash_handle.h"
+#include "game/startup/splash_helper.h"
 
 namespace {
 
@@ -33,6 +40,7 @@ class Watcher {
   explicit Watcher(std::optional<double> settle) : settle_(settle) {}
 
   void operator()(int64_t frame, double time) {
+    if (frame_) *frame_ = frame;
     auto say = [&](const std::string& what) {
       std::cout << "watch: frame " << frame << " time " << time << " " << engine::PrintableText(what) << std::endl;
     };
@@ -40,12 +48,23 @@ class Watcher {
     const std::string scene = active != nullptr ? active->Name() : "(none)";
     if (scene != scene_) say("scene " + (scene_ = scene));
 
+    AdsLoading* loading = AdsLoading::instance();
+    if (loading != nullptr && loading != heard_) Listen(*loading, frame);
     std::string overlay = "hidden";
-    if (AdsLoading* loading = AdsLoading::instance();
-        loading != nullptr && loading->content && loading->content->ActiveInHierarchy()) {
+    if (loading != nullptr && loading->content && loading->content->ActiveInHierarchy()) {
       overlay = loading->message ? loading->message->GetText() : std::string();
     }
     if (overlay != overlay_) say("overlay " + (overlay_ = overlay));
+
+    // The splash scene's choice is made on its first frame, so it is read from its second on.
+    std::string splash;
+    SplashHandle* handle = engine::FindObjectOfType<SplashHandle>();
+    if (handle != nullptr && handle == splashHandle_) {
+      if (const SplashPopupBase* popup = handle->ShownPopup()) splash = SplashPopupKey(popup->saveKey);
+      else if (handle->emptyCanvas && handle->emptyCanvas->Alpha() > 0) splash = "plain";
+    }
+    splashHandle_ = handle;
+    if (!splash.empty() && splash != splash_) say("splash " + (splash_ = splash));
 
     const bool loaded = GameFlowFlags::gameLoaded();
     if (loaded != loaded_) say(std::string("loaded ") + ((loaded_ = loaded) ? "on" : "off"));
@@ -55,10 +74,26 @@ class Watcher {
   }
 
  private:
+  // Hears the overlay's progress steps from the next frame on (as the frame after `frame`); an
+  // earlier listener keeps hearing them.
+  void Listen(AdsLoading& loading, int64_t frame) {
+    heard_ = &loading;
+    frame_ = std::make_shared<int64_t>(frame);
+    loading.callbackSetText = [before = loading.callbackSetText, at = frame_](const std::string& text) {
+      std::cout << "watch: frame " << *at + 1 << " time " << static_cast<double>(*at + 1) / 60.0 << " step "
+                << engine::PrintableText(text) << std::endl;
+      if (before) before(text);
+    };
+  }
+
+  AdsLoading* heard_ = nullptr;
+  std::shared_ptr<int64_t> frame_;
   std::optional<double> settle_;
   std::optional<double> settledFrom_;
   std::string scene_ = "(none)";
   std::string overlay_ = "hidden";
+  std::string splash_;
+  const SplashHandle* splashHandle_ = nullptr;
   bool loaded_ = false;
 };
 
