@@ -123,7 +123,7 @@ class ColdStartTest : public ProgramTest {
     document.merge_patch(ReadJson(defaults / "services.json"));
     std::string name = "sandbox";
     for (const std::string& p : patches) {
-      document.merge_patch(ReadJson(fs::path(SQUISH_COLD_START_DATA) / p));
+      document.merge_patch(ReadJson(fs::path(p).is_absolute() ? fs::path(p) : fs::path(SQUISH_COLD_START_DATA) / p));
       name += "-" + fs::path(p).stem().string();
     }
     return Write(name + ".json", document.dump(2));
@@ -131,7 +131,9 @@ class ColdStartTest : public ProgramTest {
 
   // A cold start in `data` under the merged configuration, ending kSettle s after home or at the
   // bound's last frame.
-  Start ColdStart(const std::vector<std::string>& patches, const std::string& data = "data") {
+  // `watch`: options of the watcher (start_watch.cpp) before the program's.
+  Start ColdStart(const std::vector<std::string>& patches, const std::string& data = "data",
+                  std::vector<std::string> watch = {}) {
     const fs::path sandbox = Sandbox(patches);
     Launch launch;
     launch.program = SQUISH_START_WATCH;
@@ -140,9 +142,11 @@ class ColdStartTest : public ProgramTest {
     launch.env["SQUISH_FLAG_SERVICE"] = "";
     const int64_t frames = static_cast<int64_t>((kBound + kSettle) * 60) + 1;
     Start start;
-    start.run = Run({"--settle", std::to_string(kSettle), "--headless", "--scene", "InitScene", "--sandbox",
-                     sandbox.string(), "--data-dir", Path(data), "--frames", std::to_string(frames)},
-                    launch);
+    std::vector<std::string> args = {"--settle", std::to_string(kSettle), "--headless", "--scene", "InitScene",
+                                     "--sandbox", sandbox.string(), "--data-dir", Path(data),
+                                     "--frames", std::to_string(frames)};
+    args.insert(args.begin(), watch.begin(), watch.end());
+    start.run = Run(args, launch);
     start.events = ReadEvents(start.run.output);
     return start;
   }
@@ -332,6 +336,53 @@ TEST_F(ColdStartTest, TheSplashSceneShowsThePlainSplashOrAQuestionAndGoesHome) {
     const Event* hop = start.First("overlay", kHop);
     ASSERT_NE(hop, nullptr) << "the hop home shows its text";
     EXPECT_GT(hop->frame, splash->frame);
+  }
+}
+
+// --- bad input ------------------------------------------------------------------------------------
+
+// Each is told in a line, and the start-up still reaches home.
+TEST_F(ColdStartTest, BadInputIsToldAndTheStartUpStillReachesHome) {
+  constexpr const char* kSceneNotInBuild =
+      "Couldn't be loaded because it has not been added to the build settings. To add a scene to the build "
+      "settings use the menu File->Build Settings...";
+  struct Case {
+    const char* name;
+    const char* prefs;    // the preference store's text before the run, or nullptr
+    const char* sandbox;  // merged over the defaults, or nullptr
+    std::vector<std::string> watch;
+    const char* told;     // the line (a part of it)
+    bool error;           // told as an error (else as a warning)
+  } cases[] = {
+      {"DamagedPreferenceStore", R"({"SelectMode": 2, "Select)", nullptr, {}, "prefs.json is damaged", false},
+      {"PreferencesOfTheWrongKinds", R"({"SelectMode": [2], "SelectAge": {"years": 9}})", nullptr, {},
+       "holds entries that are no preference values", false},
+      {"StoredTierThatIsNoTier", R"({"UserTrackingTier": 99})", nullptr, {}, "the stored tier 99 is not a tier", false},
+      {"UnknownSandboxSection", nullptr, R"({"weather": {"rain": true}})", {}, "unknown section \"weather\" is ignored",
+       false},
+      {"UnknownSandboxField", nullptr, R"({"consent": {"mood": "happy"}})", {}, "consent.mood: unknown field is ignored",
+       false},
+      {"UnknownSceneInTheHop", nullptr, nullptr, {"--hop-first", "NoSuchScene"}, kSceneNotInBuild, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = std::string("data-") + c.name;
+    if (c.prefs != nullptr) {
+      fs::create_directories(dir_ / data);
+      Write(data + "/" + engine::PlayerPrefs::kFileName, c.prefs);
+    }
+    std::vector<std::string> patches = {"everything_fills.json"};
+    if (c.sandbox != nullptr) patches.push_back(Write(std::string(c.name) + ".json", c.sandbox).string());
+    const Start start = ColdStart(patches, data, c.watch);
+    // A missing scene is also named by the scene manager's own line.
+    const std::vector<const char*> errors = {c.told, "Scene 'NoSuchScene' cannot be loaded: it is not in the build list"};
+    ASSERT_NE(ExpectReachesHome(start, true, c.name, c.error ? errors : std::vector<const char*>{}), nullptr);
+    const std::string level = c.error ? "[Error] " : "[Warning] ";
+    bool told = false;
+    std::istringstream lines(start.run.output);
+    for (std::string line; std::getline(lines, line);)
+      told = told || (line.rfind(level, 0) == 0 && line.find(c.told) != std::string::npos);
+    EXPECT_TRUE(told) << level << "... " << c.told << " in\n" << start.run.output;
   }
 }
 

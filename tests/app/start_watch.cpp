@@ -2,7 +2,7 @@
 // watcher that writes, after every frame where it changed, the active scene, the loading overlay's
 // text and whether the game counts as loaded. The cold-start tests read these lines.
 //
-//   squish_start_watch [--settle SECONDS] [squish options...]
+//   squish_start_watch [--settle SECONDS] [--hop-first SCENE] [squish options...]
 //
 // Each line is "watch: frame N time T WHAT", with WHAT one of
 //   scene NAME          the active scene is now NAME
@@ -14,13 +14,16 @@
 //   splash WHAT         the splash scene shows the question WHAT ("SelectMode", "SelectAge") or
 //                       the plain splash picture ("plain")
 // With --settle, the run ends SECONDS of game time after the game is loaded with "HomeScene"
-// active (so what comes right after the start-up is seen too), else as the options say.
+// active (so what comes right after the start-up is seen too), else as the options say. With
+// --hop-first, the start-up flow's scene hop is asked for SCENE as soon as the splash scene is
+// active, before the splash scene's own hop home (a hop to a scene that may not exist).
 #include <charconv>
 #include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -30,6 +33,7 @@
 #include "engine/core/scene.h"
 #include "game/ads/ads_loading.h"
 #include "game/ads/game_flow_flags.h"
+#include "game/startup/game_flow_handle.h"
 #include "game/startup/splash_handle.h"
 #include "game/startup/splash_helper.h"
 
@@ -37,7 +41,7 @@ namespace {
 
 class Watcher {
  public:
-  explicit Watcher(std::optional<double> settle) : settle_(settle) {}
+  Watcher(std::optional<double> settle, std::string hopFirst) : settle_(settle), hopFirst_(std::move(hopFirst)) {}
 
   void operator()(int64_t frame, double time) {
     if (frame_) *frame_ = frame;
@@ -47,6 +51,10 @@ class Watcher {
     engine::Scene* active = engine::SceneManager::GetActiveScene();
     const std::string scene = active != nullptr ? active->Name() : "(none)";
     if (scene != scene_) say("scene " + (scene_ = scene));
+    if (!hopFirst_.empty() && scene == "SplashScene") {
+      if (GameFlowHandle* flow = GameFlowHandle::Instance()) flow->LoadSingleScene(hopFirst_);
+      hopFirst_.clear();
+    }
 
     AdsLoading* loading = AdsLoading::instance();
     if (loading != nullptr && loading != heard_) Listen(*loading, frame);
@@ -89,6 +97,7 @@ class Watcher {
   AdsLoading* heard_ = nullptr;
   std::shared_ptr<int64_t> frame_;
   std::optional<double> settle_;
+  std::string hopFirst_;
   std::optional<double> settledFrom_;
   std::string scene_ = "(none)";
   std::string overlay_ = "hidden";
@@ -103,15 +112,20 @@ int main(int argc, char** argv) {
   app::InstallStopSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<double> settle;
-  if (args.size() >= 2 && args[0] == "--settle") {
-    double seconds = 0;
+  std::string hopFirst;
+  while (args.size() >= 2 && (args[0] == "--settle" || args[0] == "--hop-first")) {
     const std::string& text = args[1];
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0) {
-      std::cerr << "squish_start_watch: --settle needs seconds, not '" << engine::PrintableText(text) << "'\n";
-      return app::kExitUsage;
+    if (args[0] == "--hop-first") {
+      hopFirst = text;
+    } else {
+      double seconds = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0) {
+        std::cerr << "squish_start_watch: --settle needs seconds, not '" << engine::PrintableText(text) << "'\n";
+        return app::kExitUsage;
+      }
+      settle = seconds;
     }
-    settle = seconds;
     args.erase(args.begin(), args.begin() + 2);
   }
   app::ParseResult parsed = app::ParseOptions(args);
@@ -119,5 +133,5 @@ int main(int argc, char** argv) {
     std::cerr << "squish_start_watch: " << engine::PrintableText(parsed.error) << "\n";
     return app::kExitUsage;
   }
-  return app::Run(parsed.options, Watcher(settle));
+  return app::Run(parsed.options, Watcher(settle, hopFirst));
 }
