@@ -137,9 +137,9 @@ class ColdStartTest : public ProgramTest {
     const fs::path sandbox = Sandbox(patches);
     Launch launch;
     launch.program = SQUISH_START_WATCH;
-    launch.env["SQUISH_APPSFLYER_DEV_KEY"] = "cold-start-test-key";
-    launch.env["SQUISH_GEO_SERVICE"] = "";  // no lookup over the machine's network
-    launch.env["SQUISH_FLAG_SERVICE"] = "";
+    // Whatever this machine sets: the sandbox's attribution key, no lookup over the network.
+    for (const char* name : {"SQUISH_APPSFLYER_DEV_KEY", "SQUISH_GEO_SERVICE", "SQUISH_FLAG_SERVICE"})
+      launch.env[name] = "";
     const int64_t frames = static_cast<int64_t>((kBound + kSettle) * 60) + 1;
     Start start;
     std::vector<std::string> args = {"--settle", std::to_string(kSettle), "--headless", "--scene", "InitScene",
