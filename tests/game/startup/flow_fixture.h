@@ -18,6 +18,7 @@
 #include "content/startup/init_scene.h"
 #include "engine/core/scene.h"
 #include "engine/storage/player_prefs.h"
+#include "engine/tween/engine_tweens.h"
 #include "engine/ui/controls.h"
 #include "game/ads/ads_loading.h"
 #include "game/ads/game_flow_flags.h"
@@ -45,6 +46,7 @@ struct OverlayText {
   std::string text;
   float barBefore = 0;  // the bar when the text came
   double time = 0;      // unscaled seconds since the engine began
+  float target = -1;    // with jumpBars_: where this text's step moves the bar
 };
 
 class FlowTest : public ads_test::AdMobTest {
@@ -98,7 +100,13 @@ class FlowTest : public ads_test::AdMobTest {
     if (overlay != nullptr) {
       engine::Ref<engine::Slider> bar = overlay->loadingSlider;
       overlay->callbackSetText = [this, bar](const std::string& text) {
-        texts_.push_back({text, bar ? bar->Value() : -1.0f, engine::Time::RealtimeSinceStartup()});
+        OverlayText t{text, bar ? bar->Value() : -1.0f, engine::Time::RealtimeSinceStartup()};
+        if (jumpBars_ && bar) {
+          // The bar's move of this text, run to its end at once: where the step sends it.
+          engine::KillTweens(bar.Get(), true);
+          t.target = bar->Value();
+        }
+        texts_.push_back(t);
       };
     }
     return flow_;
@@ -175,6 +183,8 @@ class FlowTest : public ads_test::AdMobTest {
   GameFlowHandle* flow_ = nullptr;
   std::shared_ptr<ads_test::RecordingAdProvider> recording_;
   std::vector<OverlayText> texts_;
+  // Each text's bar move ends at once (set before Boot), so `target` shows each step's value.
+  bool jumpBars_ = false;
 };
 
 }  // namespace startup_test

@@ -58,6 +58,23 @@ TEST_F(FlowTest, StepsShowTheirTextsInOrderAndReachHome) {
   EXPECT_EQ(Errors(), std::vector<std::string>());
 }
 
+// Each step moves the bar to its own point: the eight start-up steps, then the first scene load.
+TEST_F(FlowTest, EachStepMovesTheBarToItsPoint) {
+  jumpBars_ = true;
+  AnswerSplashQuestions();
+  Boot()->forceUseSplashPopup = false;
+  ASSERT_TRUE(RunUntilLoaded());
+  const std::vector<std::pair<std::string, float>> expected = {
+      {"Data manager initialize...", 0.05f}, {"Loading-Checking ATT...", 0.1f},
+      {"Firebase Manager initialize......", 0.15f}, {"Firebase manager getting remote config...", 0.2f},
+      {"Checking UMP...", 0.3f}, {"Ads Manager initialize...", 0.7f},
+      {"Everything OK!...", 0.9f}, {"Loading game favorite...", 0.95f},
+      {"Loading game assets...", 1.0f}};
+  std::vector<std::pair<std::string, float>> seen;
+  for (const OverlayText& t : texts_) seen.emplace_back(t.text, t.target);
+  EXPECT_EQ(seen, expected);
+}
+
 // Which scene comes next: a splash question still open or the editor's switch send the start-up
 // through the splash scene.
 TEST_F(FlowTest, NextSceneFollowsTheOpenQuestionsAndTheSwitch) {
