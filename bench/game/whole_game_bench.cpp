@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/run.h"
 #include "app/systems.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -45,7 +46,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kStep = 1.0 / 60.0;
 constexpr int64_t kStartLimit = 120 * 60;  // frames a start-up may take before it counts as stuck
 
 // A folder of its own under the temporary folder, removed afterwards.
@@ -113,10 +113,12 @@ class HeadlessGame {
   void Frame() {
     ++frame_;
     services::SdkThread::WaitAllIdle();  // what the last frame asked runs at that frame's time
-    seconds_->store(static_cast<double>(frame_) / 60.0);
+    const double time = app::HeadlessSchedule::TimeOf(frame_);
+    seconds_->store(time);
     services::SdkClock::Notify();
     services::SdkThread::WaitAllIdle();
-    engine_->Step(1, kStep);
+    // The program's step: game time is exactly frame / 60 however 1/60 rounds.
+    engine_->Step(1, time - app::HeadlessSchedule::TimeOf(frame_ - 1));
   }
   int64_t FrameNumber() const { return frame_; }
 
