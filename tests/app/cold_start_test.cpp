@@ -261,6 +261,7 @@ TEST_F(ColdStartTest, ARefusedConsentStartsNoAdsAndIsAskedForAgainAtTheNextRunWh
   const Event* home = ExpectReachesHome(refused, false, "ConsentRefused");
   ASSERT_NE(home, nullptr);
   EXPECT_GE(home->time, kSplashLoadWait) << "without consent nothing ends the splash-load wait early";
+  EXPECT_EQ(refused.Count("LOAD AND SHOW ConsentForm If Required"), 2u) << "asked at start and once more, late";
   EXPECT_EQ(refused.Count(kAdsStarted), 0u) << "refused at start and again at the late retry";
   EXPECT_FALSE(fs::exists(dir_ / "data" / "consent.json")) << "a refusal is not stored";
 
