@@ -67,8 +67,14 @@ inline std::shared_ptr<engine::Texture2D> Shot(const std::string& name) {
 }
 
 // A pixel of the device's last kept frame; (0, 0) is the bottom-left corner, as screen points are.
+// A frame that was not kept (GraphicsDevice::SetKeepLastFrame) or a point outside it fails the test.
 inline engine::Color LastFramePixel(int x, int y) {
   const engine::GraphicsDevice* device = engine::GraphicsDevice::Current();
+  if (device == nullptr || x < 0 || y < 0 || x >= device->LastFrameWidth() || y >= device->LastFrameHeight() ||
+      device->LastFramePixels().size() < static_cast<size_t>(device->LastFrameWidth() * device->LastFrameHeight() * 4)) {
+    ADD_FAILURE() << "no kept frame holds the pixel (" << x << ", " << y << ")";
+    return {};
+  }
   const uint8_t* p = &device->LastFramePixels()[static_cast<size_t>((y * device->LastFrameWidth() + x) * 4)];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
 }

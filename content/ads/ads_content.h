@@ -1,8 +1,9 @@
 // The advertising's authored objects: the loading overlay's layout and the ad-wait screen.
 //
-// The overlay is a canvas above every screen (sorting order kLoadingSortingOrder): a full-screen
-// dim that takes every press, a rounded cream panel with the loading picture, the message and a
-// progress bar, and the "Ad break" ribbon over the panel's top edge.
+// The overlay is a canvas above every screen and the native ads, and under the ad network's own
+// windows, which begin at 1900000 (sorting order kLoadingSortingOrder): a full-screen dim that
+// takes every press, a rounded cream panel with the loading picture, the message and a progress
+// bar, and the "Ad break" ribbon over the panel's top edge.
 #pragma once
 
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace content::ads {
 
-inline constexpr int kLoadingSortingOrder = 900;
+inline constexpr int kLoadingSortingOrder = 1'200'000;
 
 // The loading pictures (sprite resources under assets/, shown one per show in turn).
 const std::vector<std::string>& LoadingPictures();

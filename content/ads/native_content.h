@@ -54,9 +54,11 @@ NativeSplashLayout BuildNativeSplash(engine::Transform* parent);
 // The bridge's object (kept across scene loads), a root object.
 NativeAdBridge* CreateNativeAdBridge();
 
-// The sorting order of the native ads' canvas: over the game's screens and dialogs, under the
-// loading overlay.
-inline constexpr int kNativeAdsSortingOrder = 700;
+// The sorting order of the native ads' canvas: over the game's screens, which are dialogs at 999999
+// and 1000000 (a little more for a dialog whose canvas sits below its own object), and under the
+// loading overlay (kLoadingSortingOrder) and the ad network's own windows (banners from 1900000).
+// The collab MREC overlay's canvas is 50 below it, still over the screens.
+inline constexpr int kNativeAdsSortingOrder = 1'100'000;
 // The organic user's splash background.
 inline constexpr engine::Color kOrganicSplashColor{0.96f, 0.93f, 1.0f, 1};
 

@@ -1,16 +1,23 @@
 // The screens drawn through the offscreen GL backend, as a player sees them. With SQUISH_UI_SHOTS
 // set to a folder, every picture is also written there as a PNG file.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "content/ads/ads_content.h"
+#include "content/ads/native_content.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/png.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/ui_draw.h"
+#include "game/ads/admob_native_panel.h"
+#include "game/ads/game_native_handle.h"
 #include "game/foundation/sc_static.h"
 #include "game/screens/capture_screen_shot.h"
 #include "game/screens/ui_choose_mode.h"
@@ -20,6 +27,7 @@
 #include "game/screens/ui_home.h"
 #include "game/screens/ui_setting.h"
 #include "screens_fixture.h"
+#include "services/sandbox/pump.h"
 #include "tests/offscreen_pictures.h"
 
 namespace screens_test {
@@ -135,6 +143,68 @@ TEST_F(ScreensRenderTest, TakeCareWithDirtAndTheSponge) {
   Press(UIGamePlayTakeCare::Instance()->btnShowShop);
   Run(0.5);
   EXPECT_GT(Shot("take_care_folded"), 200u);
+}
+
+// The game's own ads lie over the play screen, whose canvas is a dialog's: the native ads, and over
+// them the loading overlay with its "Ad break". Each is checked at a button of the screen: the
+// button is drawn over, and a press there reaches the ad (or the overlay's dim), not the button.
+TEST_F(ScreensRenderTest, TheNativeAdsAndTheAdBreakLieOverThePlayScreen) {
+  Play(1);
+  GameNativeHandle* handle = content::ads::CreateGameNativeHandle(false);
+  AdsLoading* overlay = engine::Instantiate<AdsLoading>(content::ads::AdsLoadingTemplate(), nullptr);
+  Step();
+  for (AdmobNativePanel* panel : {handle->nativeCollab.Get(), handle->nativeInter.Get()}) {
+    panel->_HandleRequestNativeAds({"sandbox-native-unit"}, true);
+    // The ad network's stand-in answers on its own threads.
+    for (int i = 0; i < 500 && !panel->canShow; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      services::PumpAll();
+      Step();
+    }
+    ASSERT_TRUE(panel->canShow);
+  }
+  Run(0.3);
+  UIGamePlay* screen = UIGamePlay::Instance();
+  auto topmostUnder = [](engine::Vector2 point, const engine::Component* root) {
+    const std::vector<engine::UIRaycastResult> hits = engine::RaycastUI(point);
+    if (hits.empty()) return false;
+    for (const engine::Transform* t = hits.front().gameObject->GetTransform(); t != nullptr; t = t->Parent()) {
+      if (t == root->GetTransform()) return true;
+    }
+    return false;
+  };
+  // Screen pixels, origin bottom left: the freeze button at the top left, the next-slime button
+  // left of the shop tabs (under the collab card's place).
+  const engine::Vector2 freeze{61, 893};
+  const engine::Vector2 nextSlime{53, 254};
+  ASSERT_TRUE(topmostUnder(freeze, screen));
+  ASSERT_TRUE(topmostUnder(nextSlime, screen));
+  const auto bare = squish_test::Shot("play_before_ads");
+  const engine::Color freezeBare = bare->GetPixel(61, 893);
+  const engine::Color nextSlimeBare = bare->GetPixel(53, 254);
+
+  handle->_EnqueueNative(NativePriority::Collab);
+  Run(0.5);
+  const auto collab = squish_test::Shot("play_native_collab");
+  EXPECT_TRUE(topmostUnder(nextSlime, handle)) << "the collab card takes the press";
+  EXPECT_GT(squish_test::ColourDistance(collab->GetPixel(53, 254), nextSlimeBare), 0.3f);
+
+  handle->_EnqueueNative(NativePriority::Inter);
+  Run(0.5);
+  const auto full = squish_test::Shot("play_native_full_screen");
+  EXPECT_TRUE(topmostUnder(freeze, handle)) << "the full-screen native ad takes the press";
+  EXPECT_GT(squish_test::ColourDistance(full->GetPixel(61, 893), freezeBare), 0.5f);
+  handle->_DequeueNative(NativePriority::Inter);
+  handle->_DequeueNative(NativePriority::Collab);
+
+  UIWaitScreen* wait = content::ads::CreateWaitScreen();
+  Step();
+  wait->_waitForLoading("Time to break!", 5, nullptr, nullptr);
+  Run(1.0);
+  const auto adBreak = squish_test::Shot("play_ad_break");
+  EXPECT_TRUE(topmostUnder(freeze, overlay)) << "the overlay's dim takes the press";
+  const engine::Color dimmed = adBreak->GetPixel(61, 893);
+  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, freezeBare.r + freezeBare.g + freezeBare.b - 0.3f) << "dimmed";
 }
 
 }  // namespace
