@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"NoNetwork", {"nothing_fills.json", "no_network.json"}, true, false, true,
             {"No internet connection", "[Firebase Remote] Fetch failed"}, {}},
         Row{"DependencyCheckUnavailable", {"dependencies_unavailable.json"}, true, false, false, {kAdsStarted}, {}},
-        Row{"SdkCallbacksNeverArrive", {"sdk_silent.json"}, true, true, true, {kAdsStarted}, {}},
+        Row{"SdkCallbacksNeverArrive", {"sdk_silent.json"}, true, true, false, {kAdsStarted}, {}},
         Row{"NativeAdLibraryMissing", {"native_library_missing.json"}, true, false, true, {},
             {"Failed to initialize Native Ad: java.lang.ClassNotFoundException"}},
         Row{"OrganicAttribution", {"attribution_organic.json"}, true, false, true, {"\"af_status\":\"Organic\""}, {}},
