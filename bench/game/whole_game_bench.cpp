@@ -206,13 +206,13 @@ void BM_ColdStart(benchmark::State& state) {
 
 // --- two minutes of play, in a child process ---------------------------------------------------------
 
-// The input of the play: Play on the home screen once the start-up is over, then a drag across the
-// sheet every two seconds until the end.
+// The input of the play: Play on the home screen once its loading card has gone (and before the
+// collab ad covers the button), then a drag across the sheet every two seconds until the end.
 std::string PlayScript(double homeAt, double end) {
   std::ostringstream s;
   s.setf(std::ios::fixed);
   s.precision(3);
-  const double play = homeAt + 1.0;
+  const double play = homeAt + 1.5;
   s << "at " << play << " down 0 270 215\nat " << play + 0.05 << " up 0 270 215\n";
   for (double t = play + 3.0; t + 1.5 < end; t += 2.0) {
     s << "at " << t << " down 0 200 480\n";
@@ -261,6 +261,14 @@ void BM_TwoMinutePlay(benchmark::State& state) {
     wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("the program's two-minute play did not end well");
+      return;
+    }
+    // The play really went to the gameplay scene (the program's log says where it went).
+    std::ifstream log(folder.Path() / "data" / "squish.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    if (text.str().find("in the scene \"Blobmesh\"") == std::string::npos) {
+      state.SkipWithError("the two-minute play never reached the gameplay scene");
       return;
     }
     peakKb = usage.ru_maxrss;
