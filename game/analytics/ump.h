@@ -45,6 +45,9 @@ class UMP : public Singleton<UMP> {
 
   // Set when an update or the form reported an error; nothing reads it. Any thread.
   bool HasUnknownError() const { return state_->hasUnknownError.load(); }
+  // A gathering is in progress (until the library has settled it, even when its routine was
+  // stopped). Any thread.
+  bool isChecking() const { return state_->isChecking.load(); }
 
   // Scene data (what the editor would set): a test geography with the hashed ids of test devices,
   // and an optional button that resets the stored consent (bound when the object is created).
@@ -53,9 +56,6 @@ class UMP : public Singleton<UMP> {
 
  protected:
   void Awake() override;
-
-  // A gathering is in progress.
-  bool isChecking() const { return state_->isChecking.load(); }
 
   const std::string logPrefix = "UMP ";
 

@@ -84,7 +84,11 @@ void GameFlowHandle::Update() {
 
   // The late consent retry, once a run, when the start-up went on without consent for ads.
   if (gameLoaded() && completeInit && !isAcceptUMP && NetworkReachable()) {
-    if (UMP::Instance() == nullptr) {
+    UMP* consent = UMP::Instance();
+    // A gathering the library has not settled yet (its update never answered at start-up): asking
+    // again now would only be refused; wait until it has.
+    if (consent != nullptr && consent->isChecking()) return;
+    if (consent == nullptr) {
       // Nobody could ask: keep the retry for when a consent controller is there.
       if (!lateRetryWarned) {
         lateRetryWarned = true;
@@ -101,8 +105,9 @@ void GameFlowHandle::Update() {
 }
 
 void GameFlowHandle::StartLateConsent() {
-  // The controller may have gone with its scene since the retry was handed over.
-  if (UMP::Instance() == nullptr) {
+  // The controller may have gone with its scene, or a gathering begun, since the retry was handed
+  // over.
+  if (UMP::Instance() == nullptr || UMP::Instance()->isChecking()) {
     isAcceptUMP = false;
     return;
   }
@@ -156,7 +161,9 @@ engine::Routine GameFlowHandle::DOInitSDK() {
   AdsLoading::SetUpdate("Checking UMP...", 0.3f, 1.5f, true);
   {
     engine::Routine consent = UMP::DOGatherConsent(engine::Routine());
+    const engine::RoutineHandle bound = StartCoroutine(BoundConsentUpdate(consent));
     co_await consent;
+    StopCoroutine(bound);
   }
 
   // 8. The advertising, when consent allows ad requests; then the splash-load wait (Update).
@@ -173,6 +180,23 @@ engine::Routine GameFlowHandle::DOInitSDK() {
   }
   if (GameNativeHandle* natives = GameNativeHandle::Instance()) natives->_InitOnOpenSession();
   completeInit = true;
+}
+
+engine::Routine GameFlowHandle::BoundConsentUpdate(engine::Routine consent) {
+  // Bounds only the library's answer to the update (the status stays unknown until it comes); a
+  // form on screen waits for the player as long as the player takes.
+  const double start = engine::Time::RealtimeSinceStartup();
+  const float bound = timeWaitInterOpen;
+  auto unanswered = engine::WaitUntil([consent, start, bound] {
+    return consent.Done() ||
+           (services::ump::ConsentInformation::ConsentStatus() == services::ump::ConsentStatus::Unknown &&
+            engine::Time::RealtimeSinceStartup() - start >= bound);
+  });
+  co_await unanswered;
+  if (consent.Done()) co_return;
+  engine::Log::Warning(std::string(kPrefix) + "the consent library did not answer within " +
+                       std::to_string(static_cast<int>(bound)) + " s: going on without ads");
+  Routines().Stop(consent);
 }
 
 engine::Routine GameFlowHandle::_InitComplete() {

@@ -114,6 +114,9 @@ class GameFlowHandle : public PersistentSingleton<GameFlowHandle>, public GameFl
   static bool HandOff(void (*work)(GameFlowHandle&, bool), bool arg);
   // The late consent retry, on the main thread from the dispatcher.
   void StartLateConsent();
+  // Stops the consent step's gathering when the library has not answered its update within
+  // timeWaitInterOpen unscaled seconds, so the start-up goes on without ads.
+  engine::Routine BoundConsentUpdate(engine::Routine consent);
   // Waits for `op` as both loads do: 0.25 s polls until 0.9, activation, 0.25 s polls until done.
   static engine::Routine WaitHeldLoad(std::shared_ptr<engine::SceneLoadOperation> op);
 

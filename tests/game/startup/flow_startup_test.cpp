@@ -158,6 +158,40 @@ TEST_F(FlowTest, RefusedConsentWaitsTheWholeTimeOutWithoutAds) {
   EXPECT_EQ(Active(), ScStatic::HOMESCENE);
 }
 
+// The consent step waits for the library's answer at most timeWaitInterOpen unscaled seconds,
+// then goes on without ads; a form on screen is waited for as long as it takes to answer.
+TEST_F(FlowTest, ConsentStepBoundedOnlyWhileTheLibraryIsSilent) {
+  struct Case {
+    const char* name;
+    double updateDelay, formDelay;
+    bool boundHit;
+  };
+  for (const Case& c : {Case{"update never answered", 3600, 0.5, true}, Case{"slow form", 0.1, 8, false}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    services::ump::ConsentScript script;
+    script.updateDelay = c.updateDelay;
+    script.formDelay = c.formDelay;
+    services::ump::ConsentLibrary::SetScript(script);
+    UseProvider(std::make_shared<ads_test::RecordingAdProvider>());
+    recording_->interSplashLoaded = recording_->openAdsSplashLoaded = false;
+    AnswerSplashQuestions();
+    GameFlowHandle* flow = Boot();
+    flow->forceUseSplashPopup = false;
+    flow->timeWaitInterOpen = 3;
+    ASSERT_TRUE(RunUntilLoaded(40));
+    const double consentStep = TimeOf("Everything OK!...") - TimeOf("Checking UMP...");
+    EXPECT_EQ(Lines("the consent library did not answer within 3 s", LogLevel::Warning), c.boundHit ? 1 : 0);
+    EXPECT_EQ(recording_->Count("Init"), c.boundHit ? 0 : 1);
+    EXPECT_GE(consentStep, c.boundHit ? 3.0 + 3.0 : 8.0);  // (then the splash-load wait's 3 s)
+    // A gathering still unsettled is not asked again.
+    Run(3);
+    EXPECT_EQ(Lines("consent again", LogLevel::Info), 0);
+    EXPECT_EQ(Errors(), std::vector<std::string>());
+  }
+}
+
 // The splash ad: the interstitial before the app-open ad, none when neither is ready. The wait
 // goes on until the orchestrator's end of the splash ad clears the flag.
 TEST_F(FlowTest, SplashAdShownAndWaitedFor) {
