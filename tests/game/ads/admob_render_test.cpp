@@ -76,7 +76,10 @@ TEST_F(AdMobRenderTest, TheSmallBannerSitsAtTheBottomOfThePlayView) {
   PlayView();
   Started();
   Run(0.5);
+  // The play view scatters its decorations at random: each point is compared with itself.
   const engine::Color bare = Pixel(kWidth / 2, 30);
+  const engine::Color bareBeside = Pixel(20, 30);
+  const engine::Color bareAbove = Pixel(kWidth / 2, 90);
   ads_->ShowSmallBanner();
   Run(0.5);
   Shot("play_with_banner");
@@ -86,8 +89,8 @@ TEST_F(AdMobRenderTest, TheSmallBannerSitsAtTheBottomOfThePlayView) {
   EXPECT_TRUE(drawn->ActiveInHierarchy());
   // 320 x 50 dp at 1.40625 pixels per dp: 450 x 70 pixels, centred on the bottom edge.
   EXPECT_GT(Distance(Pixel(kWidth / 2, 30), bare), 0.2f) << "the banner covers the bottom";
-  EXPECT_LT(Distance(Pixel(20, 30), bare), 0.05f) << "the room beside it is the play view's";
-  EXPECT_LT(Distance(Pixel(kWidth / 2, 90), bare), 0.05f) << "nothing above it";
+  EXPECT_LT(Distance(Pixel(20, 30), bareBeside), 0.05f) << "the room beside it is the play view's";
+  EXPECT_LT(Distance(Pixel(kWidth / 2, 90), bareAbove), 0.05f) << "nothing above it";
   ads_->HideSmallBanner();
   Run(0.2);
   EXPECT_LT(Distance(Pixel(kWidth / 2, 30), bare), 0.05f);
