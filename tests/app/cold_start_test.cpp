@@ -133,14 +133,14 @@ class ColdStartTest : public ProgramTest {
   // bound's last frame.
   // `watch`: options of the watcher (start_watch.cpp) before the program's.
   Start ColdStart(const std::vector<std::string>& patches, const std::string& data = "data",
-                  std::vector<std::string> watch = {}) {
+                  std::vector<std::string> watch = {}, double bound = kBound) {
     const fs::path sandbox = Sandbox(patches);
     Launch launch;
     launch.program = SQUISH_START_WATCH;
     // Whatever this machine sets: the sandbox's attribution key, no lookup over the network.
     for (const char* name : {"SQUISH_APPSFLYER_DEV_KEY", "SQUISH_GEO_SERVICE", "SQUISH_FLAG_SERVICE"})
       launch.env[name] = "";
-    const int64_t frames = static_cast<int64_t>((kBound + kSettle) * 60) + 1;
+    const int64_t frames = static_cast<int64_t>((bound + kSettle) * 60) + 1;
     Start start;
     std::vector<std::string> args = {"--settle", std::to_string(kSettle), "--headless", "--scene", "InitScene",
                                      "--sandbox", sandbox.string(), "--data-dir", Path(data),
@@ -163,15 +163,16 @@ class ColdStartTest : public ProgramTest {
   // What every cold start must do; returns the event of reaching home (nullptr when it did not).
   // `adsAtStart`: consent allowed ads at start-up, so the advertising's progress step shows.
   // `allowedErrors`: error lines the configuration calls for (each line must contain one).
+  // `bound`: the latest time home may be reached.
   const Event* ExpectReachesHome(const Start& start, bool adsAtStart, const std::string& row,
-                                 const std::vector<const char*>& allowedErrors = {}) {
+                                 const std::vector<const char*>& allowedErrors = {}, double bound = kBound) {
     EXPECT_EQ(start.run.exitCode, 0) << start.run.output;
     const Event* home = start.First("scene", "HomeScene");
     const Event* loaded = start.First("loaded", "on");
     EXPECT_NE(home, nullptr) << "HomeScene never became active in\n" << start.run.output;
     EXPECT_NE(loaded, nullptr) << "the game never counted as loaded";
     if (home == nullptr || loaded == nullptr) return nullptr;
-    EXPECT_LE(home->time, kBound);
+    EXPECT_LE(home->time, bound);
     EXPECT_EQ(start.events.front().text, "InitScene") << "the first active scene";
 
     std::vector<std::string> steps = kStepsBeforeAds;
@@ -210,6 +211,7 @@ struct Row {
   bool analytics;   // the analytics library started (it writes events to the events file)
   std::vector<const char*> logged;         // lines (parts of) the run writes
   std::vector<const char*> allowedErrors;  // the error lines this configuration calls for
+  double furtherWait = 0;  // a bounded wait of the start-up's own that this configuration runs into
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -218,8 +220,9 @@ class ColdStartRowTest : public ColdStartTest, public ::testing::WithParamInterf
 
 TEST_P(ColdStartRowTest, ReachesHomeWithTheStepsInOrderAndNoErrorLine) {
   const Row& row = GetParam();
-  const Start start = ColdStart(row.patches);
-  const Event* home = ExpectReachesHome(start, row.adsAtStart, row.name, row.allowedErrors);
+  const double bound = kBound + row.furtherWait;
+  const Start start = ColdStart(row.patches, "data", {}, bound);
+  const Event* home = ExpectReachesHome(start, row.adsAtStart, row.name, row.allowedErrors, bound);
   if (home == nullptr) return;
   // The splash-load wait: the wait ends at the start of "Everything OK!...".
   const Event* waitEnd = start.First("step", kStepsAfterWait.front());
@@ -247,6 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"No internet connection", "[Firebase Remote] Fetch failed"}, {}},
         Row{"DependencyCheckUnavailable", {"dependencies_unavailable.json"}, true, false, false, {kAdsStarted}, {}},
         Row{"SdkCallbacksNeverArrive", {"sdk_silent.json"}, true, true, false, {kAdsStarted}, {}},
+        // The consent step is bounded by the splash-load wait's time-out too, then that wait runs.
+        Row{"ConsentNeverAnswers", {"consent_silent.json"}, false, true, true,
+            {"the consent library did not answer within 30 s: going on without ads"}, {}, kSplashLoadWait},
         Row{"NativeAdLibraryMissing", {"native_library_missing.json"}, true, false, true, {},
             {"Failed to initialize Native Ad: java.lang.ClassNotFoundException"}},
         Row{"OrganicAttribution", {"attribution_organic.json"}, true, false, true, {"\"af_status\":\"Organic\""}, {}},
