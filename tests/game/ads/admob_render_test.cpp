@@ -9,6 +9,7 @@
 
 #include "admob_fixture.h"
 #include "content/slime/slime_content.h"
+#include "engine/base/random.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_system.h"
 #include "services/presentation/window_ad_presenter.h"
@@ -24,6 +25,7 @@ class AdMobRenderTest : public AdMobTest {
  protected:
   void SetUp() override {
     AdMobTest::SetUp();
+    engine::Random::InitState(1);  // the slime's decorations fall the same way in every run (the saved pictures)
     const engine::GraphicsInitResult r = squish_test::OpenOffscreen(kWidth, kHeight);
     ASSERT_TRUE(r) << r.error;
     engine::GraphicsDevice::Current()->SetKeepLastFrame(true);
