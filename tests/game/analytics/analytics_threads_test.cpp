@@ -86,7 +86,10 @@ TEST_F(AnalyticsThreadsTest, HelpersOnSeveralThreadsWhileTheStatusAndTheDebugSwi
 }
 
 TEST_F(AnalyticsThreadsTest, TheGatheringPollsWhileTheConsentLibraryCallsBackOnItsThread) {
-  // No delays: the library's callbacks run on its thread while the main thread steps frames.
+  // No delays: the library's callbacks run on its thread while the main thread steps frames. On a
+  // busy machine that thread may wait long for a processor while frames go by by the thousand, so
+  // every few frames the main thread waits for it: how many frames a gathering takes then depends
+  // on the order of the hand-offs only, not on how fast either thread runs.
   services::ump::ApplyConsentSection(nlohmann::json{{"updateDelay", 0}, {"formDelay", 0}});
   Owner* owner = engine::GameObject::Create("flow")->AddComponent<Owner>();
   UMP* ump = engine::GameObject::Create("UMP")->AddComponent<UMP>();
@@ -94,7 +97,10 @@ TEST_F(AnalyticsThreadsTest, TheGatheringPollsWhileTheConsentLibraryCallsBackOnI
     int followUps = 0;
     engine::Routine gathering = UMP::DOGatherConsent(Helpers::ActionWrapper([&followUps] { ++followUps; }));
     owner->StartCoroutine(gathering);
-    for (int frame = 0; frame < 100000 && !gathering.Done(); ++frame) Step();
+    for (int frame = 0; frame < 1000 && !gathering.Done(); ++frame) {
+      if (frame % 8 == 7) services::SdkThread::WaitAllIdle();
+      Step();
+    }
     ASSERT_TRUE(gathering.Done()) << "round " << round;
     services::Settle();
     Step(2);
