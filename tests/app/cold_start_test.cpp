@@ -212,6 +212,7 @@ struct Row {
   std::vector<const char*> logged;         // lines (parts of) the run writes
   std::vector<const char*> allowedErrors;  // the error lines this configuration calls for
   double furtherWait = 0;  // a bounded wait of the start-up's own that this configuration runs into
+  int afStatus = -1;       // the attribution status stored for the next runs (1: non-organic; -1: none)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -234,6 +235,7 @@ TEST_P(ColdStartRowTest, ReachesHomeWithTheStepsInOrderAndNoErrorLine) {
     EXPECT_LT(waitEnd->time - waitStart->time, kSplashLoadWait) << "the splash ads' loads end it early";
   }
   for (const char* line : row.logged) EXPECT_NE(start.run.output.find(line), std::string::npos) << line;
+  EXPECT_EQ(engine::PlayerPrefs(dir_ / "data" / engine::PlayerPrefs::kFileName).GetInt("af_status", -1), row.afStatus);
   const std::string events = ReadFile(dir_ / "data" / "analytics_events.jsonl");
   EXPECT_EQ(events.find("\"source\":\"analytics\"") != std::string::npos, row.analytics)
       << "analytics events are written exactly when the library started";
@@ -257,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"Failed to initialize Native Ad: java.lang.ClassNotFoundException"}},
         Row{"OrganicAttribution", {"attribution_organic.json"}, true, false, true, {"\"af_status\":\"Organic\""}, {}},
         Row{"NonOrganicAttribution", {"attribution_non_organic.json"}, true, false, true,
-            {"\"af_status\":\"Non-organic\""}, {}}),
+            {"\"af_status\":\"Non-organic\""}, {}, 0, 1}),
     [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 // --- runs that build on each other -------------------------------------------------------------------
