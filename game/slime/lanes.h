@@ -13,7 +13,7 @@
 //
 // Besides arithmetic, the types move the slime's records between memory and lanes: runs of (x, y, z)
 // triples, four floats of each of a group of records with a fixed stride, and the like. Lanes8 does
-// most of that as two halves of Lanes4.
+// that with Lanes4's shuffles on both of its halves at once.
 #pragma once
 
 #if defined(__SSE2__)
@@ -203,45 +203,91 @@ struct Lanes8 {
   static Lanes4::F High(F v) { return _mm256_extractf128_ps(v, 1); }
   static F Join(Lanes4::F low, Lanes4::F high) { return _mm256_set_m128(high, low); }
 
+  // Four floats at `low` in lanes 0 .. 3 and four at `high` in lanes 4 .. 7, and back.
+  static F Load2x4(const float* low, const float* high) { return _mm256_set_m128(_mm_loadu_ps(high), _mm_loadu_ps(low)); }
+  static void Store2x4(float* low, float* high, F v) {
+    _mm_storeu_ps(low, Low(v));
+    _mm_storeu_ps(high, High(v));
+  }
+  // Lanes4::Transpose within each half: lane q of r0 .. r3 becomes lane 0 .. 3 of row q, and lane
+  // q + 4 lane 4 .. 7 of row q.
+  static void TransposeHalves(F& r0, F& r1, F& r2, F& r3) {
+    const F t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
+    const F t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
+    r0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    r1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    r2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+  }
+
+  // The movements below are Lanes4's, done on both halves at once: the eight-float shuffles work
+  // within each half, so with triples 0 .. 3 (records 0 .. 3) in the low half and 4 .. 7 in the
+  // high one, each is half the instructions of two Lanes4 calls.
   static void LoadTriples(const float* p, F& x, F& y, F& z) {
-    Lanes4::F x0, y0, z0, x1, y1, z1;
-    Lanes4::LoadTriples(p, x0, y0, z0);
-    Lanes4::LoadTriples(p + 12, x1, y1, z1);
-    x = Join(x0, x1), y = Join(y0, y1), z = Join(z0, z1);
+    const F a = Load2x4(p, p + 12);      // x0 y0 z0 x1 | x4 y4 z4 x5
+    const F b = Load2x4(p + 4, p + 16);  // y1 z1 x2 y2 | y5 z5 x6 y6
+    const F c = Load2x4(p + 8, p + 20);  // z2 x3 y3 z3 | z6 x7 y7 z7
+    x = _mm256_shuffle_ps(a, _mm256_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+    y = _mm256_shuffle_ps(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)), _mm256_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)),
+                          _MM_SHUFFLE(2, 0, 2, 0));
+    z = _mm256_shuffle_ps(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), _mm256_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)),
+                          _MM_SHUFFLE(2, 0, 2, 0));
   }
   static void StoreTriples(float* p, F x, F y, F z) {
-    Lanes4::StoreTriples(p, Low(x), Low(y), Low(z));
-    Lanes4::StoreTriples(p + 12, High(x), High(y), High(z));
+    const F a = _mm256_shuffle_ps(_mm256_unpacklo_ps(x, y), _mm256_shuffle_ps(z, x, _MM_SHUFFLE(1, 1, 0, 0)),
+                                  _MM_SHUFFLE(2, 0, 1, 0));
+    const F b = _mm256_shuffle_ps(_mm256_shuffle_ps(y, z, _MM_SHUFFLE(1, 1, 1, 1)), _mm256_unpackhi_ps(x, y),
+                                  _MM_SHUFFLE(1, 0, 2, 0));
+    const F c = _mm256_shuffle_ps(_mm256_shuffle_ps(z, x, _MM_SHUFFLE(3, 3, 2, 2)),
+                                  _mm256_shuffle_ps(y, z, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+    Store2x4(p, p + 12, a);
+    Store2x4(p + 4, p + 16, b);
+    Store2x4(p + 8, p + 20, c);
   }
   static void LoadRecords(const float* first, size_t stride, F& a, F& b, F& c, F& d) {
-    Lanes4::F a0, b0, c0, d0, a1, b1, c1, d1;
-    Lanes4::LoadRecords(first, stride, a0, b0, c0, d0);
-    Lanes4::LoadRecords(first + 4 * stride, stride, a1, b1, c1, d1);
-    a = Join(a0, a1), b = Join(b0, b1), c = Join(c0, c1), d = Join(d0, d1);
+    a = Load2x4(first, first + 4 * stride);
+    b = Load2x4(first + stride, first + 5 * stride);
+    c = Load2x4(first + 2 * stride, first + 6 * stride);
+    d = Load2x4(first + 3 * stride, first + 7 * stride);
+    TransposeHalves(a, b, c, d);
   }
   static void StoreRecords(float* first, size_t stride, F a, F b, F c, F d) {
-    Lanes4::StoreRecords(first, stride, Low(a), Low(b), Low(c), Low(d));
-    Lanes4::StoreRecords(first + 4 * stride, stride, High(a), High(b), High(c), High(d));
+    TransposeHalves(a, b, c, d);
+    Store2x4(first, first + 4 * stride, a);
+    Store2x4(first + stride, first + 5 * stride, b);
+    Store2x4(first + 2 * stride, first + 6 * stride, c);
+    Store2x4(first + 3 * stride, first + 7 * stride, d);
   }
   // As Lanes4's, but each triple goes out as four floats, the fourth read and written back
   // unchanged (fewer, wider stores).
   static void StoreTriplesStrided(float* first, size_t stride, F x, F y, F z) {
-    for (int half = 0; half < 2; ++half) {
-      Lanes4::F a = half == 0 ? Low(x) : High(x);
-      Lanes4::F b = half == 0 ? Low(y) : High(y);
-      Lanes4::F c = half == 0 ? Low(z) : High(z);
-      Lanes4::F d = _mm_setzero_ps();
-      Lanes4::Transpose(a, b, c, d);
-      const Lanes4::F rows[4] = {a, b, c, d};
-      for (size_t q = 0; q < 4; ++q) {
-        float* p = first + (4 * static_cast<size_t>(half) + q) * stride;
-        _mm_storeu_ps(p, _mm_blend_ps(rows[q], _mm_loadu_ps(p), 8));
-      }
+    F w = _mm256_setzero_ps();
+    TransposeHalves(x, y, z, w);
+    const F rows[4] = {x, y, z, w};
+    for (size_t q = 0; q < 4; ++q) {
+      float* a = first + q * stride;
+      float* b = first + (q + 4) * stride;
+      _mm_storeu_ps(a, _mm_blend_ps(Low(rows[q]), _mm_loadu_ps(a), 8));
+      _mm_storeu_ps(b, _mm_blend_ps(High(rows[q]), _mm_loadu_ps(b), 8));
     }
   }
   static void StorePairsOfTriples(float* p, F ax, F ay, F az, F bx, F by, F bz) {
-    Lanes4::StorePairsOfTriples(p, Low(ax), Low(ay), Low(az), Low(bx), Low(by), Low(bz));
-    Lanes4::StorePairsOfTriples(p + 24, High(ax), High(ay), High(az), High(bx), High(by), High(bz));
+    TransposeHalves(ax, ay, az, bx);       // row q: ax ay az bx of lane q | of lane q + 4
+    const F yzLow = _mm256_unpacklo_ps(by, bz);   // by0 bz0 by1 bz1 | lanes 4, 5
+    const F yzHigh = _mm256_unpackhi_ps(by, bz);  // by2 bz2 by3 bz3 | lanes 6, 7
+    for (int half = 0; half < 2; ++half) {
+      float* o = p + 24 * half;
+      const Lanes4::F yz01 = half == 0 ? Low(yzLow) : High(yzLow);
+      const Lanes4::F yz23 = half == 0 ? Low(yzHigh) : High(yzHigh);
+      _mm_storeu_ps(o, half == 0 ? Low(ax) : High(ax));
+      _mm_storel_pi(reinterpret_cast<__m64*>(o + 4), yz01);
+      _mm_storeu_ps(o + 6, half == 0 ? Low(ay) : High(ay));
+      _mm_storeh_pi(reinterpret_cast<__m64*>(o + 10), yz01);
+      _mm_storeu_ps(o + 12, half == 0 ? Low(az) : High(az));
+      _mm_storel_pi(reinterpret_cast<__m64*>(o + 16), yz23);
+      _mm_storeu_ps(o + 18, half == 0 ? Low(bx) : High(bx));
+      _mm_storeh_pi(reinterpret_cast<__m64*>(o + 22), yz23);
+    }
   }
 
   static D WidenLow(F v) { return _mm256_cvtps_pd(Low(v)); }
