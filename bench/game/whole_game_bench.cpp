@@ -213,7 +213,7 @@ std::string PlayScript(double homeAt, double end) {
   s.setf(std::ios::fixed);
   s.precision(3);
   const double play = homeAt + 1.5;
-  s << "at " << play << " down 0 270 215\nat " << play + 0.05 << " up 0 270 215\n";
+  s << "at " << play << " down 0 270 500\nat " << play + 0.05 << " up 0 270 500\n";
   for (double t = play + 3.0; t + 1.5 < end; t += 2.0) {
     s << "at " << t << " down 0 200 480\n";
     for (int i = 1; i <= 20; ++i) s << "at " << t + 0.05 * i << " move 0 " << 200 + 7 * i << " " << 480 + 3 * i << "\n";

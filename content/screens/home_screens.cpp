@@ -86,22 +86,26 @@ void LayoutHome(UIHome& screen, engine::Transform* t) {
   Bubbles(t);
 
   engine::Text* title = Label("Title", t, "Squish", 230, {1000, 280}, UiPalette::Berry);
-  Place(title, kTop, kTop, {0, -250});
+  Place(title, kTop, kTop, {0, -190});
   engine::Text* tagline = Label("Tagline", t, "press it, stretch it, love it", 60, {1000, 90},
                                 Shade(UiPalette::Ink, 0.15f));
-  Place(tagline, kTop, kTop, {0, -520});
+  Place(tagline, kTop, kTop, {0, -460});
+
+  // The bottom of the screen is where the ads come: the collab card and the MRECs reach some 720
+  // units up from the bottom edge. Play stays clear above them, placed from the bottom like they
+  // are, so a taller screen keeps the gap; the slime sits in that band, where an ad may hide it.
+  engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose, Color::White(),
+                                      Click::ByHandler);
+  Place(start, kBottom, kCentre, {0, 1000});
 
   engine::Image* glow = Disc("Mascot Glow", t, 720, Color(1, 1, 1, 0.35f));
   glow->SetRaycastTarget(false);
-  Place(glow, kCentre, kCentre, {0, 20});
-  engine::Image* mascot = UiFactory::CreateImage("Mascot", t, {640, 640}, Color::White(), MascotSprite());
+  Place(glow, kBottom, kCentre, {0, 400});
+  engine::Image* mascot = UiFactory::CreateImage("Mascot", t, {680, 680}, Color::White(), MascotSprite());
   mascot->SetRaycastTarget(false);
-  Place(mascot, kCentre, kCentre, {0, 20});
+  Place(mascot, kBottom, kCentre, {0, 400});
   mascot->GetGameObject()->AddComponent<DollController>();
 
-  engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose, Color::White(),
-                                      Click::ByHandler);
-  Place(start, kBottom, kCentre, {0, 430});
   engine::Button* setting = IconButton("Settings", t, glyph::Cog, 150, UiPalette::Berry);
   Place(setting, kTopRight, {1, 1}, {-kMargin, -kMargin});
 

@@ -1,6 +1,7 @@
 // The screens drawn through the offscreen GL backend, as a player sees them. With SQUISH_UI_SHOTS
 // set to a folder, every picture is also written there as a PNG file.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "content/ads/ads_content.h"
 #include "content/ads/native_content.h"
@@ -27,6 +29,8 @@
 #include "game/screens/ui_home.h"
 #include "game/screens/ui_setting.h"
 #include "screens_fixture.h"
+#include "services/ads/ads_sandbox.h"
+#include "services/presentation/placement.h"
 #include "services/sandbox/pump.h"
 #include "tests/offscreen_pictures.h"
 
@@ -143,6 +147,88 @@ TEST_F(ScreensRenderTest, TakeCareWithDirtAndTheSponge) {
   Press(UIGamePlayTakeCare::Instance()->btnShowShop);
   Run(0.5);
   EXPECT_GT(Shot("take_care_folded"), 200u);
+}
+
+// A rectangle's place on the screen, in pixels from the bottom left.
+engine::Rect OnScreen(const engine::RectTransform* rt) {
+  const std::array<engine::Vector3, 4> corners = rt->GetWorldCorners();
+  return {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+}
+
+// The ads that come at the bottom of the home screen leave its Play button in view: the game's
+// own collab card, and the ad network's collab and MREC anchored at the bottom of a phone of the
+// same shape. With the collab card up, a press on Play still starts the game.
+TEST_F(ScreensRenderTest, HomesPlayButtonStaysAboveTheBottomAdsAndTakesAPressWithTheCollabCardUp) {
+  Open(ScStatic::HOMESCENE);
+  Run(1.3);  // the loading card has gone
+  UIHome* home = UIHome::Instance();
+  ASSERT_NE(home, nullptr);
+  const engine::Rect play = OnScreen(home->btnStart->GetRectTransform());
+  ASSERT_GT(play.width, 100.0f);
+  EXPECT_GT(play.yMin(), 0.0f);
+  EXPECT_LT(play.yMax(), 960.0f);
+  const auto bare = squish_test::Shot("home_before_collab");
+  const engine::Color playBare = bare->GetPixel(static_cast<int>(play.center().x), static_cast<int>(play.center().y));
+
+  GameNativeHandle* handle = content::ads::CreateGameNativeHandle(false);
+  Step();
+  AdmobNativePanel* collab = handle->nativeCollab.Get();
+  collab->_HandleRequestNativeAds({"sandbox-native-unit"}, true);
+  for (int i = 0; i < 500 && !collab->canShow; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    services::PumpAll();
+    Step();
+  }
+  ASSERT_TRUE(collab->canShow);
+  handle->_EnqueueNative(NativePriority::Collab);
+  Run(0.5);
+  ASSERT_TRUE(collab->GetGameObject()->ActiveInHierarchy());
+  const engine::Rect card = OnScreen(collab->GetGameObject()->GetTransformAs<engine::RectTransform>());
+  EXPECT_LT(card.yMin(), 60.0f) << "the card is the one at the bottom";
+  EXPECT_FALSE(play.Overlaps(card));
+  EXPECT_GT(play.yMin(), card.yMax() + 20) << "a clear gap above the card";
+
+  // The ad network draws on the device's pixels, top-left origin; a 384 dp wide phone like ours.
+  services::ads::DeviceMetrics phone;
+  phone.screenWidth = 540;
+  phone.screenHeight = 960;
+  phone.density = 540.0f / 384.0f;
+  services::ads::BannerState mrec;
+  mrec.size = services::ads::AdSize::MediumRectangle;
+  mrec.position = services::ads::AdPosition::Bottom;
+  const struct {
+    const char* name;
+    engine::Rect topLeft;
+  } networkAds[] = {
+      {"the library's collab", services::presentation::NativeAdRect(
+                                   "nativeCollab", static_cast<int>(services::presentation::NativeAnchor::BottomCenter),
+                                   0, 0, phone)},
+      {"an MREC at the bottom", services::presentation::BannerRect(mrec, phone)},
+  };
+  for (const auto& ad : networkAds) {
+    SCOPED_TRACE(ad.name);
+    const engine::Rect fromBottom{ad.topLeft.x, 960.0f - ad.topLeft.yMax(), ad.topLeft.width, ad.topLeft.height};
+    EXPECT_FALSE(play.Overlaps(fromBottom));
+    EXPECT_GT(play.yMin(), fromBottom.yMax());
+  }
+
+  // In view, drawn as before, and the topmost thing under a finger.
+  const auto covered = squish_test::Shot("home_with_collab");
+  EXPECT_LT(squish_test::ColourDistance(
+                covered->GetPixel(static_cast<int>(play.center().x), static_cast<int>(play.center().y)), playBare),
+            0.05f);
+  const std::vector<engine::UIRaycastResult> hits = engine::RaycastUI(play.center());
+  ASSERT_FALSE(hits.empty());
+  bool onPlay = false;
+  for (const engine::Transform* t = hits.front().gameObject->GetTransform(); t != nullptr; t = t->Parent())
+    onPlay = onPlay || t == home->btnStart->GetTransform();
+  EXPECT_TRUE(onPlay) << hits.front().gameObject->Name();
+  engine::InputState::Current().QueuePointerDown(0, play.center());
+  Step();
+  engine::InputState::Current().QueuePointerUp(0, play.center());
+  Step(3);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), ScStatic::GAMEPLAY);
+  handle->_DequeueNative(NativePriority::Collab);
 }
 
 // The game's own ads lie over the play screen, whose canvas is a dialog's: the native ads, and over
