@@ -206,8 +206,8 @@ void BM_ColdStart(benchmark::State& state) {
 
 // --- two minutes of play, in a child process ---------------------------------------------------------
 
-// The input of the play: Play on the home screen once its loading card has gone (and before the
-// collab ad covers the button), then a drag across the sheet every two seconds until the end.
+// The input of the play: Play on the home screen once its loading card has gone (it stays clear of
+// the collab ad), then a drag across the sheet every two seconds until the end.
 std::string PlayScript(double homeAt, double end) {
   std::ostringstream s;
   s.setf(std::ios::fixed);
