@@ -91,13 +91,10 @@ void LayoutHome(UIHome& screen, engine::Transform* t) {
                                 Shade(UiPalette::Ink, 0.15f));
   Place(tagline, kTop, kTop, {0, -460});
 
-  // The bottom of the screen is where the ads come: the collab card and the MRECs reach some 720
-  // units up from the bottom edge. Play stays clear above them, placed from the bottom like they
-  // are, so a taller screen keeps the gap; the slime sits in that band, where an ad may hide it.
-  engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose, Color::White(),
-                                      Click::ByHandler);
-  Place(start, kBottom, kCentre, {0, 1000});
-
+  // The ads come at the bottom: the collab card and an MREC there reach some 720 units up from
+  // the bottom edge, whatever the screen's height. The slime sits in that band, where an ad may
+  // hide it; Play stays clear above it, 40 units over the middle (1000 up on the reference
+  // screen, and further on a taller one, whose canvas only grows).
   engine::Image* glow = Disc("Mascot Glow", t, 720, Color(1, 1, 1, 0.35f));
   glow->SetRaycastTarget(false);
   Place(glow, kBottom, kCentre, {0, 400});
@@ -105,6 +102,10 @@ void LayoutHome(UIHome& screen, engine::Transform* t) {
   mascot->SetRaycastTarget(false);
   Place(mascot, kBottom, kCentre, {0, 400});
   mascot->GetGameObject()->AddComponent<DollController>();
+
+  engine::Button* start = PillButton("Start", t, "Play", glyph::Play, {600, 190}, UiPalette::Rose, Color::White(),
+                                      Click::ByHandler);
+  Place(start, kCentre, kCentre, {0, 40});
 
   engine::Button* setting = IconButton("Settings", t, glyph::Cog, 150, UiPalette::Berry);
   Place(setting, kTopRight, {1, 1}, {-kMargin, -kMargin});

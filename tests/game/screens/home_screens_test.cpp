@@ -1,5 +1,6 @@
 // The screens around play: home, settings, mode choice and the loading card, in the game's own
 // scenes.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/foundation/sc_static.h"
 #include "game/foundation/sound_and_music_manager.h"
 #include "content/ads/native_content.h"
+#include "game/ads/game_native_handle.h"
 #include "game/ads/screen_hooks.h"
 #include "game/screens/ui_choose_mode.h"
 #include "game/screens/ui_game_play.h"
@@ -72,6 +74,40 @@ TEST_F(HomeScreensTest, TheHomeScreenMarksTheHomeAndItsStartButtonLoadsTheGamepl
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), ScStatic::GAMEPLAY);
   EXPECT_FALSE(Keeper()->isHome) << "the play session's first frame clears it";
   EXPECT_TRUE(IsOpen<UIChooseMode>());
+}
+
+TEST_F(HomeScreensTest, PlayStaysBetweenTheTaglineAndTheCollabCardOnTallAndWideScreens) {
+  struct Shape {
+    int width, height;
+  };
+  // The reference phone, a taller one, a wide window and a large tall phone.
+  for (Shape shape : {Shape{540, 960}, Shape{540, 1170}, Shape{720, 960}, Shape{1080, 2400}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+    TearDown();
+    SetUp();
+    engine::Screen::SetSize(shape.width, shape.height);
+    Open(ScStatic::HOMESCENE);
+    GameNativeHandle* handle = content::ads::CreateGameNativeHandle(false);
+    Step();
+    // The collab card's container, shown as the queue shows it.
+    engine::GameObject* collab = handle->nativeParent[1].Get();
+    ASSERT_NE(collab, nullptr);
+    collab->SetActive(true);
+    Step();
+    auto onScreen = [](const engine::Component* c) {
+      const std::array<engine::Vector3, 4> corners = c->GetGameObject()->GetTransformAs<engine::RectTransform>()->GetWorldCorners();
+      return engine::Rect{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+    };
+    UIHome* home = UIHome::Instance();
+    const engine::Rect play = onScreen(home->btnStart.Get());
+    const engine::Rect card = onScreen(handle->nativeCollab.Get());
+    engine::Transform* tagline = home->GetTransform()->Find("Tagline");
+    ASSERT_NE(tagline, nullptr);
+    const engine::Rect above = onScreen(tagline);
+    EXPECT_LT(card.yMin(), shape.height * 0.1f) << "the card is at the bottom";
+    EXPECT_GT(play.yMin(), card.yMax()) << "Play is clear of the card";
+    EXPECT_LT(play.yMax(), above.yMin()) << "and under the tagline";
+  }
 }
 
 TEST_F(HomeScreensTest, SettingsShowTheHomeButtonOnlyDuringPlay) {
