@@ -1,6 +1,7 @@
 // The three play screens, the celebration and the touch tools, in the gameplay scene.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,23 @@ TEST_F(PlayScreensTest, TheFinishShowsASecondAfterTheLastPassWithWinAndThePictur
   Run(0.5);
   EXPECT_TRUE(IsOpen<UIChooseMode>());
   EXPECT_FALSE(IsOpen<UIGamePlayModeStep>());
+}
+
+TEST_F(PlayScreensTest, ASecondCaptureReplacesTheFirstPicture) {
+  Play(2);
+  CaptureScreenShot* capture = UIGamePlayModeStep::Instance()->captureScreenShot.Get();
+  const std::filesystem::path file = CaptureScreenShot::FilePath();
+  capture->CaptureAndApply();
+  ASSERT_TRUE(engine::LoadPngFile(file));
+  // Whatever lies there now (an older picture, or a torn one) gives way to the new capture whole.
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a picture"; }
+  ASSERT_FALSE(engine::LoadPngFile(file));
+  capture->CaptureAndApply();
+  auto decoded = engine::LoadPngFile(file);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded.image.width, capture->renderTexture->Width());
+  EXPECT_EQ(decoded.image.height, capture->renderTexture->Height());
+  EXPECT_FALSE(engine::Log::Contains(file.string(), engine::LogLevel::Error));
 }
 
 TEST_F(PlayScreensTest, ThePictureThatCannotBeSavedIsStillShownAndSaysWhere) {
