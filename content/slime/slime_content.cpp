@@ -2,18 +2,14 @@
 
 #include <memory>
 #include <utility>
-#include <vector>
 
-#include "content/ads/ads_content.h"
 #include "content/slime/catalogue_content.h"
-#include "content/slime/shop_content.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resources.h"
-#include "engine/ui/ui.h"
 #include "game/play/game_slime_manager.h"
 
 namespace content::slime {
@@ -103,39 +99,14 @@ void RegisterSlimePlayScene() {
     session->_wetPos = wet->GetTransform();
     session->m_AudioSource = AddSound(sessionObject, kTouchSoundPath, false);
 
-    // Until the play screens exist: the material and decoration shops, one above the other.
-    engine::UiFactory::CreateCanvas("Shops")->GetGameObject()->AddComponent<ShopStrip>();
+    // The first decoration (the stars) on the slime once it is there.
+    sessionObject->AddComponent<FirstDecoration>();
   });
 }
 
-void ShopStrip::Start() {
-  // The shops ask the ads facade, which the start-up makes and keeps across scene loads; until
-  // the start-up exists, the first play scene makes it.
-  if (AdsManager::Instance() == nullptr) content::ads::CreateAdsManager();
-  // A panel's slide keeps the place the panel has when it is made, so the canvas is laid out to
-  // the screen first, and the decoration shop moved up before its slide wakes.
-  engine::Canvas::ForceUpdateCanvases();
-  std::vector<ShopBase*> shops;
-  {
-    engine::Engine::DeferActivation placeFirst;
-    shops.push_back(engine::Instantiate<ShopBase>(MaterialShopTemplate(), GetTransform()));
-    shops.push_back(engine::Instantiate<ShopBase>(DecorationShopTemplate(), GetTransform()));
-    // Above the room a bottom banner takes, the decoration shop over the material shop.
-    float lift = kBannerRoom;
-    for (ShopBase* shop : shops) {
-      auto* rect = shop->GetGameObject()->GetTransformAs<engine::RectTransform>();
-      rect->SetAnchoredPosition(rect->AnchoredPosition() + engine::Vector2(0, lift));
-      lift += kShopStackStep;
-    }
-  }
-  for (ShopBase* shop : shops) {
-    shop->LoadDataShop();
-    shop->OnShowShop();
-  }
-  StartCoroutine(ShowFirstDecoration());
-}
+void FirstDecoration::Start() { StartCoroutine(ShowOnceSpawned()); }
 
-engine::Routine ShopStrip::ShowFirstDecoration() {
+engine::Routine FirstDecoration::ShowOnceSpawned() {
   auto spawned = engine::WaitUntil([] {
     GameSlimeManager* session = GameSlimeManager::instance();
     return session != nullptr && session->blobmesh;

@@ -1,7 +1,7 @@
 // The slime's authored content: the jelly material, the slime template, the play view's lighting
-// and the "SlimePlay" scene: the catalogue keeper and a play session whose slime fills the main
-// camera's view (the program's default scene until the game's own scenes exist). The catalogues
-// and the decorations are in catalogue_content.h.
+// and the "SlimePlay" scene: the catalogue keeper and a play session whose slime, with its first
+// decoration, fills the main camera's view, and nothing over it (no screens, shops or ads). The
+// catalogues and the decorations are in catalogue_content.h.
 #pragma once
 
 #include "engine/core/core.h"
@@ -9,7 +9,6 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/slime/decoration_spawner.h"
-#include "game/play/shops.h"
 #include "game/slime/slime.h"
 
 namespace content::slime {
@@ -31,24 +30,17 @@ const engine::Template& SlimeTemplate();
 void SetUpPlayLighting();
 
 // "SlimePlay": the main camera (orthographic, size 5) looking along +z, the catalogue keeper, the
-// play session with its holders, templates and touch sound, and the material and decoration shops
-// one above the other.
+// play session with its holders, templates and touch sound, showing the first decoration.
 void RegisterSlimePlayScene();
 
-// "SlimePlay"'s shops: the material shop rests this far above its usual place (a bottom banner's
-// room), the decoration shop kShopStackStep above that.
-inline constexpr float kBannerRoom = 120.0f;
-inline constexpr float kShopStackStep = 360.0f;
-
-// On its canvas's object: on its first frame makes the ads facade when none exists yet, makes the
-// material shop and, above it, the decoration shop, fills them and slides them in, and shows the
-// first decoration once the slime is there (what a play screen and its first material step do).
-class ShopStrip : public engine::Component {
+// On the play session's object: once the session has spawned its slime, shows the first
+// decoration on it (what the play screens' first decoration choice does in the game).
+class FirstDecoration : public engine::Component {
  protected:
   void Start() override;
 
  private:
-  engine::Routine ShowFirstDecoration();
+  engine::Routine ShowOnceSpawned();
 };
 
 }  // namespace content::slime
