@@ -1,7 +1,8 @@
-// One frame of the program's default scene as a headless run plays it: the game's own work with
-// drawing off (the null backend's stand-in), beside the same frame drawn by Mesa's software GL
-// and read back, as a saved frame is. Both with the sheet at rest and while a pointer drags across
-// it. The CPU column counts every thread of the process (slime jobs, the GL's own threads).
+// One frame of the bare slime ("SlimePlay": the slime with its stars, nothing over it) as a
+// headless run started in that scene plays it: the game's own work with drawing off (the null
+// backend's stand-in), beside the same frame drawn by Mesa's software GL and read back, as a saved
+// frame is. Both with the sheet at rest and while a pointer drags across it. The CPU column counts
+// every thread of the process (slime jobs, the GL's own threads).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "app/options.h"
 #include "app/systems.h"
+#include "content/slime/slime_content.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/core/engine.h"
@@ -20,7 +22,9 @@ namespace {
 
 enum class Touch { None, Drag };
 
-// The program's wiring for a headless run that can draw (as one that saves pictures does).
+// The program's wiring for a headless run that can draw (as one that saves pictures does), started
+// in the bare slime's scene as `--scene SlimePlay` starts it: the program's default scene is the
+// start-up, whose frames are not the slime's.
 class HeadlessGame {
  public:
   HeadlessGame() : engine_(std::make_unique<engine::ManualClock>()) {
@@ -28,6 +32,7 @@ class HeadlessGame {
     options.headless = true;
     options.frames = 1;
     options.screenshot = "unused.png";  // a run that saves pictures opens the offscreen GL
+    options.scene = content::slime::kSlimePlayScene;
     std::string error;
     ok_ = app::InstallSystems(engine_, options, error) && engine::SceneManager::LoadScene(options.scene);
     if (!ok_) error_ = error.empty() ? "the scene cannot be loaded" : error;
