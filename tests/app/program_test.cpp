@@ -74,10 +74,15 @@ TEST_F(ProgramTest, TheReadmeExampleDentsTheSheetAndTheSameRunGivesTheSamePictur
   EXPECT_EQ(pressed, again) << "two identical headless runs give the same bytes";
   EXPECT_NE(untouched, otherSeed) << "the seed places the decorations";
 
-  const Rgb dent = MeanAround(LoadPicture(dir_ / "pressed.png"), 270, 480);
-  const Rgb flat = MeanAround(LoadPicture(dir_ / "untouched.png"), 270, 480);
-  const double change = std::abs(dent.r - flat.r) + std::abs(dent.g - flat.g) + std::abs(dent.b - flat.b);
-  EXPECT_GT(change, 30) << "the centre looks the same pressed and untouched";
+  const engine::PngImage pressedImage = LoadPicture(dir_ / "pressed.png");
+  const engine::PngImage untouchedImage = LoadPicture(dir_ / "untouched.png");
+  auto change = [&](int x, int y) {
+    const Rgb a = MeanAround(pressedImage, x, y), b = MeanAround(untouchedImage, x, y);
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  };
+  EXPECT_GT(change(270, 480), 30) << "the centre looks the same pressed and untouched";
+  // The press pushes a light rim out below the dent: the bare slime shows it, nothing lies over it.
+  EXPECT_GT(change(270, 420), 20) << "the lower rim of the press is hidden";
 }
 
 TEST_F(ProgramTest, ACaptureSavesTheFrameAtItsTimeAndOnlySavedFramesAreDrawn) {
