@@ -253,6 +253,46 @@ AdmobNativePanel* BuildNativeCard(Transform* parent, AdmobNativeType type, bool 
   return panel;
 }
 
+AdmobNativePanel* BuildNativeCompactCard(Transform* parent, AdmobNativeType type, bool closeButton) {
+  const Vector2 size = kNativeCompactSize;
+  AdmobNativePanel* panel = PanelRoot("Native Compact Card", parent, type, size, false);
+  Transform* card = Card(panel->GetTransform(), size)->GetTransform();
+  // The top strip: the badge on the left, the ad-choices mark (and the close button) on the right.
+  AdBadge(card, {-434, 166}, 44);
+  panel->adChoice = UiFactory::CreateImage("Ad Choices", card, {40, 40}, Color::White());
+  Place(panel->adChoice->GetRectTransform(), {closeButton ? 376.0f : 462.0f, 168});
+  // The row: icon, the texts, the picture at the right.
+  panel->adIcon = Picture("Icon", card, {150, 150}, {-395, 36});
+  panel->adHeadLine = Line("Headline", card, 36, {440, 54}, {-84, 84}, UiPalette::Ink);
+  panel->advertiser = Line("Advertiser", card, 28, {440, 40}, {-84, 38}, kSoftInk);
+  RectTransform* install = UiFactory::CreateRect("Install", card, {440, 40}, {-84, -6});
+  panel->installGroup = install->GetGameObject();
+  install->GetGameObject()->SetActive(false);
+  panel->starRatingFill = Stars(install, 150, {-145, 0});
+  panel->price = Line("Price", install, 28, {110, 40}, {-10, 0}, UiPalette::Berry);
+  panel->store = Line("Store", install, 24, {160, 40}, {140, 0}, kSoftInk);
+  panel->adImage = Picture("Picture", card, {300, 157}, {318, 32});
+  engine::Text* cta = nullptr;
+  panel->callToAction = CallToAction(card, {920, 96}, {0, -140}, &cta)->GetGameObject();
+  panel->callToActionText = cta;
+  panel->adImageCollider = ClickArea(card, panel, {});
+  panel->originSizeW = size.x;
+  panel->originSizeH = size.y;
+  panel->fakeSizeW = 1080;
+  panel->fakeSizeH = size.y * 1.5f;
+  panel->iconMaxSize = {256, 256};
+  panel->adImageMaxSize = {764, 400};
+  panel->adHeadLineMaxLenght = 17;  // with its "..." it fits the line
+  if (closeButton) {
+    engine::Button* close = CloseButton(card, 72);
+    Place(close->GetRectTransform(), {450, 164});
+    panel->closeBtn = close;
+    panel->useCloseBtn = true;
+    panel->useAutoClose = true;
+  }
+  return panel;
+}
+
 AdmobNativePanel* BuildNativeFullScreen(Transform* parent, AdmobNativeType type) {
   AdmobNativePanel* panel = PanelRoot("Native Full Screen", parent, type, {}, true);
   Transform* root = panel->GetTransform();
@@ -378,14 +418,14 @@ GameNativeHandle* CreateGameNativeHandle(bool useNativeBridge) {
     return rt;
   };
   RectTransform* banner = container("Banner", kNativeBannerSize + Vector2{40, 40}, 24);
-  RectTransform* collab = container("Collab", kNativeCardSize + Vector2{40, 40}, 40);
+  RectTransform* collab = container("Collab", kNativeCompactSize + Vector2{40, 40}, 40);
   RectTransform* inter = container("Inter", {}, 0);
   RectTransform* reward = container("Reward", {}, 0);
   RectTransform* splashFull = container("SplashFull", {}, 0);
 
   handle->nativeDefault = BuildNativeBanner(banner, AdmobNativeType::Default);
   handle->nativeDefault->GetGameObject()->AddComponent<NativeBottomHellper>();
-  handle->nativeCollab = BuildNativeCard(collab, AdmobNativeType::Collab, true);
+  handle->nativeCollab = BuildNativeCompactCard(collab, AdmobNativeType::Collab, true);
   handle->nativeInter = BuildNativeFullScreen(inter, AdmobNativeType::Inter);
   handle->nativeReward = BuildNativeFullScreen(reward, AdmobNativeType::Reward);
   handle->nativeFullSplash = BuildNativeFullScreen(splashFull, AdmobNativeType::SplashFull);
@@ -408,10 +448,10 @@ AdNativeGame* CreateAdNativeGame() {
   engine::Engine::DeferActivation defer;
   engine::GameObject* go = engine::GameObject::Create<RectTransform>("AdNativeGame");
   auto* holder = go->AddComponent<AdNativeGame>();
-  RectTransform* native = UiFactory::CreateRect("Native Home", go->GetTransform(), kNativeCardSize);
+  RectTransform* native = UiFactory::CreateRect("Native Home", go->GetTransform(), kNativeCompactSize);
   native->GetGameObject()->SetActive(false);
   holder->nativeHomeParent = native->GetGameObject();
-  holder->nativeHome = BuildNativeCard(native, AdmobNativeType::Home, false);
+  holder->nativeHome = BuildNativeCompactCard(native, AdmobNativeType::Home, false);
   return holder;
 }
 

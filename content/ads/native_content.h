@@ -23,6 +23,7 @@ namespace content::ads {
 // The reference sizes of the layouts (canvas units of the 1080 x 1920 reference).
 inline constexpr engine::Vector2 kNativeBannerSize{1000, 230};
 inline constexpr engine::Vector2 kNativeCardSize{1000, 640};
+inline constexpr engine::Vector2 kNativeCompactSize{1000, 420};
 inline constexpr engine::Vector2 kNativeSplashSize{1000, 900};
 
 // A strip of five stars (the rating bar's art).
@@ -34,6 +35,10 @@ AdmobNativePanel* BuildNativeBanner(engine::Transform* parent, AdmobNativeType t
 // A card with the picture and the body text; with `closeButton`, a small close button in its corner
 // and an auto-close.
 AdmobNativePanel* BuildNativeCard(engine::Transform* parent, AdmobNativeType type, bool closeButton);
+// A low card for the bottom of a screen and the mode choice's slot: a row of the icon, the headline,
+// advertiser, stars and price, and a small picture, over a wide call to action; no body text. With
+// `closeButton`, a small close button in its top corner and an auto-close.
+AdmobNativePanel* BuildNativeCompactCard(engine::Transform* parent, AdmobNativeType type, bool closeButton);
 // A full-screen ad over a dark backdrop that takes every press: a big card with the picture, the
 // close button in the screen's corner with its skip countdown, held back on the first shows.
 AdmobNativePanel* BuildNativeFullScreen(engine::Transform* parent, AdmobNativeType type);
@@ -63,14 +68,16 @@ inline constexpr int kNativeAdsSortingOrder = 1'100'000;
 inline constexpr engine::Color kOrganicSplashColor{0.96f, 0.93f, 1.0f, 1};
 
 // The orchestrator's object (kept across scene loads), a root object with its canvas: the five
-// containers of the queue (the bottom banner, the collab card at the bottom, and the three
+// containers of the queue (the bottom banner, the collab card at the bottom (a compact card, so it
+// leaves most of the screen above it free), and the three
 // full-screen follow-ups), each with its panel, and the splash layout. Every container starts
 // hidden. Its first frame has not run.
 // The bottom banner carries the NativeBottomHellper, so whoever follows it knows when it is seen.
 GameNativeHandle* CreateGameNativeHandle(bool useNativeBridge = false);
 
-// The home native-ad holder (kept across scene loads), a root object: its native object (a card of
-// the Home kind) waits hidden under it until a screen borrows it for its slot.
+// The home native-ad holder (kept across scene loads), a root object: its native object (a compact
+// card of the Home kind, kNativeCompactSize) waits hidden under it until a screen borrows it for its
+// slot.
 AdNativeGame* CreateAdNativeGame();
 // The object that queues the bottom native banner on its first frame (kept across scene loads).
 InitNativeHelper* CreateInitNativeHelper();

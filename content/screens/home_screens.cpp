@@ -1,6 +1,7 @@
 // The screens around play: home, settings, mode choice and the loading card.
 #include <string>
 
+#include "content/ads/native_content.h"
 #include "content/screens/celebration_art.h"
 #include "content/screens/screen_kit.h"
 #include "content/screens/screens_content.h"
@@ -124,7 +125,11 @@ void LayoutSetting(UISetting& screen, engine::Transform* t) {
   auto* allClose = dim->GetGameObject()->AddComponent<engine::Button>();
   allClose->SetTransition(engine::Selectable::Transition::None);
 
+  // Above the middle: the bottom band the ads take (the collab card, an MREC at the bottom, some
+  // 720 units of a 1080 x 1920 screen) stays under the card, so its Home and close buttons are
+  // never covered.
   engine::Image* card = Card("Panel", t, {860, 400});
+  Place(card, kCentre, kCentre, {0, 130});
   auto* column = card->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
   const float m = engine::UiArt::PanelMargin();
   column->SetPadding({m + 50, m + 50, m + 40, m + 60});
@@ -173,8 +178,9 @@ void LayoutChooseMode(UIChooseMode& screen, engine::Transform* t) {
   engine::RectTransform* top = UiFactory::CreateRect("p1", header, {10, 10});
   Place(top, kCentre, kCentre, {0, -150});
 
-  // The native ad's slot at the bottom shows a tip until an ad borrows it.
-  engine::Image* slot = Card("Native Slot", content, {984, 300}, Color(1, 1, 1, 0.92f));
+  // The native ad's slot at the bottom shows a tip until an ad borrows it; the home native card
+  // (a compact one) covers it exactly.
+  engine::Image* slot = Card("Native Slot", content, content::ads::kNativeCompactSize, Color(1, 1, 1, 0.92f));
   Place(slot, kBottom, kBottom, {0, kMargin - engine::UiArt::PanelMargin()});
   Place(Icon("Tip Icon", slot->GetTransform(), glyph::Heart, 80, UiPalette::Rose), {0, 0.5f}, kCentre, {150, 0});
   Place(Label("Tip", slot->GetTransform(), "Tip: in Take care, hold the slime to keep it happy!", 48,
@@ -183,8 +189,10 @@ void LayoutChooseMode(UIChooseMode& screen, engine::Transform* t) {
   engine::RectTransform* bottom = UiFactory::CreateRect("p2", slot->GetTransform(), {10, 10});
   Place(bottom, kCentre, kCentre, {0, slot->GetRectTransform()->SizeDelta().y / 2 + 10});
 
+  // From the header's bottom down: the first frame gives the list the height down to the slot, and
+  // the cards sit in the middle of it.
   engine::RectTransform* view = UiFactory::CreateRect("Modes", content, {984, 1100});
-  Place(view, kCentre, kCentre, {0, 0});
+  Place(view, kTop, kTop, {0, -kMargin - header->SizeDelta().y});
   auto* list = view->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
   list->SetSpacing(40);
   list->SetChildAlignment(engine::TextAnchor::MiddleCenter);

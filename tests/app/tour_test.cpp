@@ -20,19 +20,19 @@ constexpr const char* kTour =
     "at 1.55 up 0 270 500\n"
     "at 2.60 down 0 478 893\n"
     "at 2.65 up 0 478 893\n"
-    "at 3.40 down 0 270 347\n"
-    "at 3.45 up 0 270 347\n"
+    "at 3.40 down 0 270 411\n"
+    "at 3.45 up 0 270 411\n"
     "# Play again (the mode choice) -> free play -> the second material -> settings -> Home\n"
     "at 5.00 down 0 270 500\n"
     "at 5.05 up 0 270 500\n"
-    "at 6.00 down 0 270 650\n"
-    "at 6.05 up 0 270 650\n"
+    "at 6.00 down 0 270 690\n"
+    "at 6.05 up 0 270 690\n"
     "at 7.00 down 0 203 120\n"
     "at 7.05 up 0 203 120\n"
     "at 8.00 down 0 478 893\n"
     "at 8.05 up 0 478 893\n"
-    "at 8.80 down 0 270 347\n"
-    "at 8.85 up 0 270 347\n";
+    "at 8.80 down 0 270 411\n"
+    "at 8.85 up 0 270 411\n";
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -63,7 +63,7 @@ TEST_F(TourTest, HomeToGuidedStepsToSettingsToHomeThenFreePlayAShopChoiceSetting
   const Stop stops[] = {
       {2.4, "guided steps: the pass button", 180, 250, {74, 183, 148}},
       {3.2, "settings over the guided steps: the card", 270, 480, {255, 250, 242}},
-      {5.9, "mode choice: the free-play card", 270, 650, {243, 112, 154}},
+      {5.9, "mode choice: the free-play card", 470, 690, {243, 112, 154}},
       {6.9, "free play: the slider card", 270, 800, {255, 242, 244}},
       {8.7, "settings over free play: the card", 270, 480, {255, 250, 242}},
   };

@@ -109,6 +109,43 @@ TEST_F(NativeRenderTest, AnAdWithMissingAndOverlongAssetsStaysInsideItsCard) {
   EXPECT_EQ(panel->price->GetText(), "FREE");
 }
 
+// The compact card (the collab card at the bottom of the screens and the mode choice's home ad) is
+// 500 x 210 pixels with its centre at (270, 130): one row of the icon, texts and a small picture
+// over the call to action. A good ad shows every asset on it; a bad one keeps its shape, and what
+// spills over stays on it.
+TEST_F(NativeRenderTest, TheCompactCardShowsItsAssetsOnItAndABadAdStaysInsideIt) {
+  engine::RectTransform* slot = engine::UiFactory::CreateRect("Collab", ads_->GetTransform(), {1000, 420}, {0, 260},
+                                                               {0.5f, 0});
+  AdmobNativePanel* panel = content::ads::BuildNativeCompactCard(slot, AdmobNativeType::Collab, true);
+  Load(panel);
+  auto shot = Shot("native_compact_card");
+  EXPECT_LT(Distance(shot->GetPixel(72, 97), engine::UiPalette::Cream), 0.1f) << "the card, under the icon";
+  EXPECT_GT(Distance(shot->GetPixel(429, 146), engine::UiPalette::Cream), 0.2f) << "the picture";
+  EXPECT_GT(Distance(shot->GetPixel(50, 160), engine::UiPalette::Cream), 0.2f) << "the icon, off its mark";
+  EXPECT_LT(Distance(shot->GetPixel(50, 60), engine::UiPalette::Rose), 0.2f) << "the call to action, left of its label";
+  EXPECT_LT(Distance(shot->GetPixel(40, 213), engine::UiPalette::Lemon), 0.25f) << "the Ad badge";
+  EXPECT_GT(Distance(shot->GetPixel(270, 300), engine::UiPalette::Cream), 0.1f) << "the game above it shows";
+  EXPECT_LE(panel->adHeadLine->GetText().size(), 20u) << "a headline short enough for its line";
+
+  services::ads::NativeAd::Assets a;
+  a.icon = nullptr;
+  a.images = {std::make_shared<services::ads::AdImage>(10, 10)};
+  a.images[0]->MutablePixels().resize(7);
+  a.headline = std::string(5000, 'W');
+  a.body = std::string(3000, 'b');
+  a.advertiser = std::string(4000, 'A');
+  a.store = std::string(2000, 'S');
+  a.callToAction = "";
+  a.starRating = -3;
+  panel->SetNativeAds(services::ads::NativeAd::Make("unit", a, services::ads::AdOutcome{}, nullptr));
+  Run(0.5);
+  auto bad = Shot("native_compact_card_bad_input");
+  EXPECT_GT(Distance(bad->GetPixel(10, 250), engine::UiPalette::Cream), 0.05f) << "nothing spills above the card";
+  EXPECT_GT(Distance(bad->GetPixel(530, 130), engine::UiPalette::Cream), 0.05f) << "nor to its right";
+  EXPECT_LT(Distance(bad->GetPixel(72, 97), engine::UiPalette::Cream), 0.1f) << "nor over the card's margin";
+  EXPECT_EQ(panel->callToActionText->GetText(), "OPEN");
+}
+
 // The splash scene's native card fills the lower part of the screen: for a non-organic user with the
 // tall button on top and a white background; the organic layout (which such users are never
 // shown, as they get no native splash) has the picture on top, a tinted background and a low button.

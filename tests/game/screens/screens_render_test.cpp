@@ -13,6 +13,7 @@
 
 #include "content/ads/ads_content.h"
 #include "content/ads/native_content.h"
+#include "engine/base/random.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/png.h"
 #include "engine/render/render_system.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/ui_draw.h"
 #include "game/ads/admob_native_panel.h"
 #include "game/ads/game_native_handle.h"
+#include "game/ads/screen_hooks.h"
 #include "game/foundation/sc_static.h"
 #include "game/screens/capture_screen_shot.h"
 #include "game/screens/ui_choose_mode.h"
@@ -41,6 +43,7 @@ class ScreensRenderTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
+    engine::Random::InitState(1);  // the slime's decorations fall the same way in every run (the saved pictures)
     auto opened = squish_test::OpenOffscreen(540, 960);
     ASSERT_TRUE(opened) << opened.error;
     // The cameras draw first, then the canvases over them.
@@ -60,6 +63,16 @@ class ScreensRenderTest : public ScreensTest {
     std::set<uint32_t> colours;
     for (engine::Color32 c : frame->GetPixels32()) colours.insert(c.r << 16 | c.g << 8 | c.b);
     return colours.size();
+  }
+  // Gives `panel` an ad from the ad network's stand-in, which answers on its own threads.
+  void LoadFromStandIn(AdmobNativePanel* panel) {
+    panel->_HandleRequestNativeAds({"sandbox-native-unit"}, true);
+    for (int i = 0; i < 500 && !panel->canShow; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      services::PumpAll();
+      Step();
+    }
+    ASSERT_TRUE(panel->canShow);
   }
   void Play(int mode) {
     Open(ScStatic::GAMEPLAY);
@@ -155,6 +168,43 @@ engine::Rect OnScreen(const engine::RectTransform* rt) {
   return {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
 }
 
+// The ad network's own ads at the bottom of a phone of the test screen's shape (a 384 dp wide
+// phone like ours): its collab and an MREC, in screen pixels from the bottom left.
+struct BottomAd {
+  const char* name;
+  engine::Rect rect;
+};
+std::vector<BottomAd> NetworkBottomAds() {
+  // The ad network draws on the device's pixels, top-left origin.
+  services::ads::DeviceMetrics phone;
+  phone.screenWidth = 540;
+  phone.screenHeight = 960;
+  phone.density = 540.0f / 384.0f;
+  services::ads::BannerState mrec;
+  mrec.size = services::ads::AdSize::MediumRectangle;
+  mrec.position = services::ads::AdPosition::Bottom;
+  const BottomAd topLeft[] = {
+      {"the library's collab", services::presentation::NativeAdRect(
+                                   "nativeCollab", static_cast<int>(services::presentation::NativeAnchor::BottomCenter),
+                                   0, 0, phone)},
+      {"an MREC at the bottom", services::presentation::BannerRect(mrec, phone)},
+  };
+  std::vector<BottomAd> fromBottom;
+  for (const BottomAd& ad : topLeft)
+    fromBottom.push_back({ad.name, {ad.rect.x, 960.0f - ad.rect.yMax(), ad.rect.width, ad.rect.height}});
+  return fromBottom;
+}
+
+// The topmost thing under a screen point lies under `root`.
+bool TopmostUnder(engine::Vector2 point, const engine::Component* root) {
+  const std::vector<engine::UIRaycastResult> hits = engine::RaycastUI(point);
+  if (hits.empty()) return false;
+  for (const engine::Transform* t = hits.front().gameObject->GetTransform(); t != nullptr; t = t->Parent()) {
+    if (t == root->GetTransform()) return true;
+  }
+  return false;
+}
+
 // The ads that come at the bottom of the home screen leave its Play button in view: the game's
 // own collab card, and the ad network's collab and MREC anchored at the bottom of a phone of the
 // same shape. With the collab card up, a press on Play still starts the game.
@@ -188,28 +238,10 @@ TEST_F(ScreensRenderTest, HomesPlayButtonStaysAboveTheBottomAdsAndTakesAPressWit
   EXPECT_FALSE(play.Overlaps(card));
   EXPECT_GT(play.yMin(), card.yMax() + 20) << "a clear gap above the card";
 
-  // The ad network draws on the device's pixels, top-left origin; a 384 dp wide phone like ours.
-  services::ads::DeviceMetrics phone;
-  phone.screenWidth = 540;
-  phone.screenHeight = 960;
-  phone.density = 540.0f / 384.0f;
-  services::ads::BannerState mrec;
-  mrec.size = services::ads::AdSize::MediumRectangle;
-  mrec.position = services::ads::AdPosition::Bottom;
-  const struct {
-    const char* name;
-    engine::Rect topLeft;
-  } networkAds[] = {
-      {"the library's collab", services::presentation::NativeAdRect(
-                                   "nativeCollab", static_cast<int>(services::presentation::NativeAnchor::BottomCenter),
-                                   0, 0, phone)},
-      {"an MREC at the bottom", services::presentation::BannerRect(mrec, phone)},
-  };
-  for (const auto& ad : networkAds) {
+  for (const BottomAd& ad : NetworkBottomAds()) {
     SCOPED_TRACE(ad.name);
-    const engine::Rect fromBottom{ad.topLeft.x, 960.0f - ad.topLeft.yMax(), ad.topLeft.width, ad.topLeft.height};
-    EXPECT_FALSE(play.Overlaps(fromBottom));
-    EXPECT_GT(play.yMin(), fromBottom.yMax());
+    EXPECT_FALSE(play.Overlaps(ad.rect));
+    EXPECT_GT(play.yMin(), ad.rect.yMax());
   }
 
   // In view, drawn as before, and the topmost thing under a finger.
@@ -259,21 +291,23 @@ TEST_F(ScreensRenderTest, TheNativeAdsAndTheAdBreakLieOverThePlayScreen) {
     }
     return false;
   };
-  // Screen pixels, origin bottom left: the freeze button at the top left, the next-slime button
-  // left of the shop tabs (under the collab card's place).
+  // Screen pixels, origin bottom left: the freeze button at the top left, the first material of
+  // the shop at the bottom, where the collab card's plain cream lies between its icon and its call
+  // to action (what the ad brings, its icon or picture, differs from ad to ad).
   const engine::Vector2 freeze{61, 893};
-  const engine::Vector2 nextSlime{53, 254};
+  const engine::Vector2 material{72, 102};
   ASSERT_TRUE(topmostUnder(freeze, screen));
-  ASSERT_TRUE(topmostUnder(nextSlime, screen));
+  ASSERT_TRUE(topmostUnder(material, screen));
   const auto bare = squish_test::Shot("play_before_ads");
   const engine::Color freezeBare = bare->GetPixel(61, 893);
-  const engine::Color nextSlimeBare = bare->GetPixel(53, 254);
+  const engine::Color materialBare = bare->GetPixel(72, 102);
 
   handle->_EnqueueNative(NativePriority::Collab);
   Run(0.5);
   const auto collab = squish_test::Shot("play_native_collab");
-  EXPECT_TRUE(topmostUnder(nextSlime, handle)) << "the collab card takes the press";
-  EXPECT_GT(squish_test::ColourDistance(collab->GetPixel(53, 254), nextSlimeBare), 0.3f);
+  EXPECT_TRUE(topmostUnder(material, handle)) << "the collab card takes the press";
+  EXPECT_LT(squish_test::ColourDistance(collab->GetPixel(72, 102), engine::UiPalette::Cream), 0.1f) << "the card";
+  EXPECT_GT(squish_test::ColourDistance(collab->GetPixel(72, 102), materialBare), 0.3f);
 
   handle->_EnqueueNative(NativePriority::Inter);
   Run(0.5);
@@ -291,6 +325,107 @@ TEST_F(ScreensRenderTest, TheNativeAdsAndTheAdBreakLieOverThePlayScreen) {
   EXPECT_TRUE(topmostUnder(freeze, overlay)) << "the overlay's dim takes the press";
   const engine::Color dimmed = adBreak->GetPixel(61, 893);
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, freezeBare.r + freezeBare.g + freezeBare.b - 0.3f) << "dimmed";
+}
+
+// The mode choice lends its slot to the home native card: the card, and each asset a player must
+// see on it (the "Ad" badge and the ad-choices mark, the icon, headline, picture and the call to
+// action), lie whole on the screen and on the card; the three mode buttons stay clear above it,
+// drawn and the topmost thing under a finger.
+TEST_F(ScreensRenderTest, TheModeChoicesNativeAdLiesInsideTheScreenUnderTheModeButtons) {
+  AdNativeGame* holder = content::ads::CreateAdNativeGame();
+  GameFlowFlags::SetUseFullAds(true);  // a user who gets native ads
+  Step();
+  LoadFromStandIn(holder->nativeHome.Get());
+  Open(ScStatic::GAMEPLAY);
+  Run(0.6);
+  UIChooseMode* choice = UIChooseMode::Instance();
+  ASSERT_NE(choice, nullptr);
+  ASSERT_EQ(holder->nativeHomeParent->GetTransform()->Parent(), choice->nativePos->GetTransform());
+  AdmobNativePanel* panel = holder->nativeHome.Get();
+  ASSERT_TRUE(panel->GetGameObject()->ActiveInHierarchy());
+  squish_test::Shot("mode_choice_native");
+
+  const engine::Rect screen{0, 0, 540, 960};
+  auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.xMin() >= outer.xMin() - 0.5f && inner.xMax() <= outer.xMax() + 0.5f &&
+           inner.yMin() >= outer.yMin() - 0.5f && inner.yMax() <= outer.yMax() + 0.5f;
+  };
+  const engine::Rect card = OnScreen(panel->GetGameObject()->GetTransformAs<engine::RectTransform>());
+  EXPECT_TRUE(inside(card, screen)) << card.y << " .. " << card.yMax();
+  engine::Transform* badge = panel->GetTransform()->Find("Card/Ad Badge");
+  ASSERT_NE(badge, nullptr);
+  const struct {
+    const char* name;
+    const engine::GameObject* asset;
+  } assets[] = {
+      {"the Ad badge", badge->GetGameObject()},
+      {"the ad-choices mark", panel->adChoice->GetGameObject()},
+      {"the icon", panel->adIcon->GetGameObject()},
+      // The headline's box is the clip around its text.
+      {"the headline", panel->adHeadLine->GetTransform()->Parent()->GetGameObject()},
+      {"the picture", panel->adImage->GetGameObject()},
+      {"the call to action", panel->callToAction.Get()},
+  };
+  for (const auto& a : assets) {
+    SCOPED_TRACE(a.name);
+    ASSERT_NE(a.asset, nullptr);
+    EXPECT_TRUE(a.asset->ActiveInHierarchy());
+    const engine::Rect r = OnScreen(a.asset->GetTransformAs<engine::RectTransform>());
+    EXPECT_GT(r.width * r.height, 100.0f);
+    EXPECT_TRUE(inside(r, card));
+    EXPECT_TRUE(inside(r, screen));
+  }
+  EXPECT_TRUE(TopmostUnder(OnScreen(panel->callToAction->GetTransformAs<engine::RectTransform>()).center(), panel))
+      << "the call to action takes a press";
+
+  for (const engine::Button* button : {choice->btnMode_1.Get(), choice->btnMode_2.Get(), choice->btnMode_3.Get()}) {
+    SCOPED_TRACE(button->GetGameObject()->Name());
+    const engine::Rect r = OnScreen(button->GetRectTransform());
+    EXPECT_GT(r.height, 110.0f) << "a comfortable target";
+    EXPECT_FALSE(r.Overlaps(card));
+    EXPECT_GT(r.yMin(), card.yMax());
+    EXPECT_TRUE(TopmostUnder(r.center(), button));
+  }
+}
+
+// Settings opened from a play screen while the collab card is up: the card lies over the dialog
+// (the ads are over the screens), but the dialog's Home and close buttons lie above it and above
+// the ad network's own bottom ads, drawn and the topmost thing under a finger.
+TEST_F(ScreensRenderTest, TheSettingsButtonsMissTheCollabCardAndTheBottomAds) {
+  Play(1);
+  GameNativeHandle* handle = content::ads::CreateGameNativeHandle(false);
+  Step();
+  AdmobNativePanel* collab = handle->nativeCollab.Get();
+  LoadFromStandIn(collab);
+  Press(UIGamePlay::Instance()->btnSetting);
+  Run(0.6);
+  UISetting* settings = UISetting::Instance();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->btnHome->GetGameObject()->ActiveInHierarchy()) << "Home shows during play";
+  const auto bare = squish_test::Shot("settings_play_before_collab");
+
+  handle->_EnqueueNative(NativePriority::Collab);
+  Run(0.5);
+  ASSERT_TRUE(collab->GetGameObject()->ActiveInHierarchy());
+  const auto covered = squish_test::Shot("settings_play_with_collab");
+  const engine::Rect card = OnScreen(collab->GetGameObject()->GetTransformAs<engine::RectTransform>());
+  EXPECT_LT(card.yMin(), 60.0f) << "the card is the one at the bottom";
+  EXPECT_LT(card.height, 240.0f) << "a compact card: under a quarter of the screen";
+  for (const engine::Button* button : {settings->btnHome.Get(), settings->btnClose.Get()}) {
+    SCOPED_TRACE(button->GetGameObject()->Name());
+    const engine::Rect r = OnScreen(button->GetRectTransform());
+    EXPECT_LT(r.yMax(), 960.0f);
+    EXPECT_FALSE(r.Overlaps(card));
+    EXPECT_GT(r.yMin(), card.yMax() + 20) << "a clear gap above the card";
+    for (const BottomAd& ad : NetworkBottomAds()) {
+      SCOPED_TRACE(ad.name);
+      EXPECT_GT(r.yMin(), ad.rect.yMax());
+    }
+    const int x = static_cast<int>(r.center().x), y = static_cast<int>(r.center().y);
+    EXPECT_LT(squish_test::ColourDistance(covered->GetPixel(x, y), bare->GetPixel(x, y)), 0.05f) << "drawn as before";
+    EXPECT_TRUE(TopmostUnder(r.center(), button));
+  }
+  handle->_DequeueNative(NativePriority::Collab);
 }
 
 }  // namespace
