@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/assets_root.h"
 #include "ads_fixture.h"
 #include "content/ads/ads_content.h"
 #include "game/ads/admob_handler.h"
@@ -73,7 +74,7 @@ class AdMobTest : public AdsTest {
     services::firebase::FirebaseAnalytics::Reset();
     services::appsflyer::AppsFlyer::Reset();
     FirebaseLogHandle::SetAnalyticStatus(FirebaseStatus::Initialized);
-    engine::Resources::SetRoot(std::getenv("SQUISH_ASSETS"));
+    engine::Resources::SetRoot(squish_test::AssetsRoot());
     Switches();  // every remote switch on
     settings_ = std::make_shared<AdsSetting>();
   }

@@ -3,6 +3,7 @@
 // the wait's three ends.
 #include <gtest/gtest.h>
 
+#include "tests/assets_root.h"
 #include "ads_fixture.h"
 #include "content/ads/ads_content.h"
 #include "engine/base/main_thread.h"
@@ -17,7 +18,7 @@ class AdsLoadingTest : public AdsTest {
  protected:
   void SetUp() override {
     AdsTest::SetUp();
-    engine::Resources::SetRoot(std::getenv("SQUISH_ASSETS"));
+    engine::Resources::SetRoot(squish_test::AssetsRoot());
     overlay_ = engine::Instantiate<AdsLoading>(content::ads::AdsLoadingTemplate(), nullptr);
     ASSERT_NE(overlay_, nullptr);
     Step();

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "tests/assets_root.h"
 #include "ads_fixture.h"
 #include "engine/base/main_thread.h"
 #include "game/ads/game_flow_flags.h"
@@ -324,7 +325,7 @@ TEST_F(AdsManagerTest, AMissingOrMalformedConfigurationLeavesTheAdvertisingOffAn
 }
 
 TEST_F(AdsManagerTest, WithoutGivenSettingsTheFacadeReadsTheShippedConfiguration) {
-  engine::Resources::SetRoot(std::getenv("SQUISH_ASSETS"));
+  engine::Resources::SetRoot(squish_test::AssetsRoot());
   AdsManager* ads = MakeFacade(provider_, nullptr);
   ASSERT_NE(ads->GetAdsSetting(), nullptr);
   EXPECT_EQ(ads->adsProvider, AdvertisingModules::AdMob);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/assets_root.h"
 #include "ads_fixture.h"
 #include "content/ads/ads_content.h"
 #include "engine/render/graphics_device.h"
@@ -22,7 +23,7 @@ class AdsRenderTest : public AdsTest {
     AdsTest::SetUp();
     auto r = squish_test::OpenOffscreen(540, 960);
     ASSERT_TRUE(r) << r.error;
-    engine::Resources::SetRoot(std::getenv("SQUISH_ASSETS"));
+    engine::Resources::SetRoot(squish_test::AssetsRoot());
     // A game screen under the overlay: the background and a big button.
     engine::Canvas* home = engine::UiFactory::CreateCanvas("Home", 5);
     engine::UiFactory::CreateBackground(home->GetTransform());

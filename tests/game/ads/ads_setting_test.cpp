@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/assets_root.h"
 #include "game/ads/ads_setting.h"
 #include "services/ads/ads_sandbox.h"
 
@@ -106,7 +107,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(AdsConfigurationTest, TheShippedAssetReadsWithTheStandInsTestUnitsAndNoWarning) {
-  const std::string text = ReadFile(std::string(std::getenv("SQUISH_ASSETS")) + "/ads/AdsSetting.json");
+  const std::string text = ReadFile(std::string(squish_test::AssetsRoot()) + "/ads/AdsSetting.json");
   ASSERT_FALSE(text.empty());
   std::vector<std::string> warnings;
   engine::ReadResult<AdsConfiguration> read = ReadAdsConfiguration(text, "AdsSetting.json", &warnings);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/assets_root.h"
 #include "ads_fixture.h"
 #include "content/ads/ads_content.h"
 #include "engine/base/main_thread.h"
@@ -130,7 +131,7 @@ TEST_F(AdsThreadsTest, TheGameKeepsPlayingWhileTheSdkThreadReportsAndNothingIsLo
 }
 
 TEST_F(AdsThreadsTest, TheOverlayAndTheWaitScreenCalledFromAnotherThreadActOnTheMainThread) {
-  engine::Resources::SetRoot(std::getenv("SQUISH_ASSETS"));
+  engine::Resources::SetRoot(squish_test::AssetsRoot());
   AdsLoading* overlay = engine::Instantiate<AdsLoading>(content::ads::AdsLoadingTemplate(), nullptr);
   UIWaitScreen* screen = content::ads::CreateWaitScreen();
   Step();
