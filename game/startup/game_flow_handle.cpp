@@ -240,13 +240,8 @@ engine::Routine GameFlowHandle::_InitComplete() {
     if (GameNativeHandle* natives = GameNativeHandle::Instance()) natives->RequestNativeSplash();
   }
   AdsLoading::SetUpdate("Loading game assets...", 1.0f, 1.0f, true);
-  std::shared_ptr<engine::SceneLoadOperation> op =
-      engine::SceneManager::LoadSceneAsync(nextScene, engine::LoadSceneMode::Single);
-  if (!op) {
-    engine::Log::Error(kSceneNotInBuild);
-    co_return;
-  }
-  op->SetAllowSceneActivation(false);
+  std::shared_ptr<engine::SceneLoadOperation> op = BeginHeldLoad(nextScene);
+  if (!op) co_return;
 
   // 6.
   {
@@ -263,6 +258,17 @@ engine::Routine GameFlowHandle::_InitComplete() {
   });
 }
 
+std::shared_ptr<engine::SceneLoadOperation> GameFlowHandle::BeginHeldLoad(const std::string& sceneName) {
+  std::shared_ptr<engine::SceneLoadOperation> op =
+      engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
+  if (!op) {
+    engine::Log::Error(kSceneNotInBuild);
+    return nullptr;
+  }
+  op->SetAllowSceneActivation(false);
+  return op;
+}
+
 engine::Routine GameFlowHandle::WaitHeldLoad(std::shared_ptr<engine::SceneLoadOperation> op) {
   const engine::WaitForSeconds poll(0.25f);
   while (op->Progress() < 0.9f) co_await poll;
@@ -275,13 +281,8 @@ engine::Routine GameFlowHandle::WaitHeldLoad(std::shared_ptr<engine::SceneLoadOp
 engine::Routine GameFlowHandle::DoLoadSingleScene(std::string sceneName) {
   co_await engine::WaitForEndOfFrame();
   AdsLoading::ShowLoading(kSceneHopText, 3, true, false);
-  std::shared_ptr<engine::SceneLoadOperation> op =
-      engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
-  if (!op) {
-    engine::Log::Error(kSceneNotInBuild);
-    co_return;
-  }
-  op->SetAllowSceneActivation(false);
+  std::shared_ptr<engine::SceneLoadOperation> op = BeginHeldLoad(sceneName);
+  if (!op) co_return;
   {
     engine::Routine load = WaitHeldLoad(op);
     co_await load;

@@ -117,6 +117,9 @@ class GameFlowHandle : public PersistentSingleton<GameFlowHandle>, public GameFl
   // Stops the consent step's gathering when the library has not answered its update within
   // timeWaitInterOpen unscaled seconds, so the start-up goes on without ads.
   engine::Routine BoundConsentUpdate(engine::Routine consent);
+  // Begins loading `sceneName` in single mode with its activation held; nullptr, with
+  // kSceneNotInBuild logged, when the scene is not in the build list.
+  static std::shared_ptr<engine::SceneLoadOperation> BeginHeldLoad(const std::string& sceneName);
   // Waits for `op` as both loads do: 0.25 s polls until 0.9, activation, 0.25 s polls until done.
   static engine::Routine WaitHeldLoad(std::shared_ptr<engine::SceneLoadOperation> op);
 
