@@ -25,21 +25,9 @@ const Vector2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
 const Vector2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f};
 
 // Soft pastel bubbles scattered over a background, for depth.
-void Bubbles(engine::Transform* parent) {
-  struct B {
-    Vector2 at;
-    float d;
-    Color c;
-  };
-  const B bubbles[] = {{{110, 1560}, 180, UiPalette::Lavender}, {{1010, 1180}, 240, UiPalette::Mint},
-                       {{70, 700}, 140, UiPalette::Lemon},       {{1010, 420}, 200, UiPalette::Pink},
-                       {{260, 180}, 120, UiPalette::Sky},        {{860, 1830}, 110, UiPalette::Peach}};
-  for (const B& b : bubbles) {
-    engine::Image* disc = Disc("Bubble", parent, b.d, Color(b.c.r, b.c.g, b.c.b, 0.55f));
-    disc->SetRaycastTarget(false);
-    Place(disc, {0, 0}, kCentre, b.at);
-  }
-}
+constexpr Bubble kBubbles[] = {
+    {{110, 1560}, 180, UiPalette::Lavender}, {{1010, 1180}, 240, UiPalette::Mint}, {{70, 700}, 140, UiPalette::Lemon},
+    {{1010, 420}, 200, UiPalette::Pink},     {{260, 180}, 120, UiPalette::Sky},    {{860, 1830}, 110, UiPalette::Peach}};
 
 // One switch of the settings: a caption and a button showing an "on" or an "off" plate.
 engine::Button* SwitchRow(engine::Transform* panel, const std::string& caption, char32_t onGlyph, char32_t offGlyph,
@@ -84,7 +72,7 @@ namespace {
 
 void LayoutHome(UIHome& screen, engine::Transform* t) {
   UiFactory::CreateBackground(t);
-  Bubbles(t);
+  Bubbles(t, kBubbles);
 
   engine::Text* title = Label("Title", t, "Squish", 230, {1000, 280}, UiPalette::Berry);
   Place(title, kTop, kTop, {0, -190});
@@ -165,7 +153,7 @@ void LayoutChooseMode(UIChooseMode& screen, engine::Transform* t) {
   engine::Image* bg = UiFactory::CreateBackground(t);
   bg->SetColor(Color(1, 1, 1, 0.93f));
   bg->SetRaycastTarget(true);  // the slime behind waits for a mode
-  Bubbles(t);
+  Bubbles(t, kBubbles);
 
   engine::RectTransform* content = Layer("Content", t);
   engine::RectTransform* header = UiFactory::CreateRect("Header", content, {984, 300});
@@ -260,7 +248,7 @@ UILoading* CreateLoadingOverlay(engine::Transform* parent) {
   engine::Transform* t = root->GetTransform();
   engine::Image* bg = UiFactory::CreateBackground(t);
   bg->SetRaycastTarget(true);  // nothing underneath takes presses while it loads
-  Bubbles(t);
+  Bubbles(t, kBubbles);
   engine::Image* mascot = UiFactory::CreateImage("Mascot", t, {440, 440}, Color::White(), MascotSprite());
   mascot->SetRaycastTarget(false);
   Place(mascot, kCentre, kCentre, {0, 160});

@@ -100,6 +100,14 @@ engine::Image* Disc(const std::string& name, engine::Transform* parent, float di
   return engine::UiFactory::CreateImage(name, parent, {diameter, diameter}, color, engine::UiArt::Circle());
 }
 
+void Bubbles(engine::Transform* parent, std::span<const Bubble> bubbles) {
+  for (const Bubble& b : bubbles) {
+    engine::Image* disc = Disc("Bubble", parent, b.diameter, Color(b.color.r, b.color.g, b.color.b, 0.55f));
+    disc->SetRaycastTarget(false);
+    Place(disc, {0, 0}, {0.5f, 0.5f}, b.at);
+  }
+}
+
 engine::RectTransform* Place(engine::RectTransform* rt, Vector2 anchor, Vector2 pivot, Vector2 position) {
   rt->SetAnchors(anchor, anchor);
   rt->SetPivot(pivot);

@@ -4,6 +4,7 @@
 // edges.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/core/core.h"
@@ -59,6 +60,15 @@ engine::Image* Card(const std::string& name, engine::Transform* parent, engine::
 engine::Image* Pill(const std::string& name, engine::Transform* parent, engine::Vector2 size, engine::Color color);
 // A disc of `diameter` units.
 engine::Image* Disc(const std::string& name, engine::Transform* parent, float diameter, engine::Color color);
+// One bubble of a background: its centre in the parent's units from the bottom-left corner.
+struct Bubble {
+  engine::Vector2 at;
+  float diameter;
+  engine::Color color;
+};
+// Soft pastel bubbles scattered over a background, for depth: discs of the colours at 0.55
+// alpha that take no presses.
+void Bubbles(engine::Transform* parent, std::span<const Bubble> bubbles);
 
 // Places `rt`: both anchors at `anchor`, the pivot at `pivot`, at `position` from the anchor.
 engine::RectTransform* Place(engine::RectTransform* rt, engine::Vector2 anchor, engine::Vector2 pivot,

@@ -10,6 +10,7 @@
 
 namespace content::startup {
 
+using content::screens::Bubbles;
 using content::screens::Card;
 using content::screens::Disc;
 using content::screens::Icon;
@@ -31,21 +32,9 @@ constexpr char32_t kMinus = 0xf068, kPlus = 0xf067;
 constexpr float kCardLift = 150;
 
 // Soft pastel bubbles behind everything, as on the other screens.
-void Bubbles(engine::Transform* parent) {
-  struct B {
-    Vector2 at;
-    float d;
-    Color c;
-  };
-  const B bubbles[] = {{{140, 1620}, 200, UiPalette::Mint},     {{1000, 1040}, 240, UiPalette::Lavender},
-                       {{60, 860}, 150, UiPalette::Peach},      {{1020, 560}, 190, UiPalette::Lemon},
-                       {{220, 240}, 130, UiPalette::Sky},       {{900, 130}, 150, UiPalette::Pink}};
-  for (const B& b : bubbles) {
-    engine::Image* disc = Disc("Bubble", parent, b.d, Color(b.c.r, b.c.g, b.c.b, 0.55f));
-    disc->SetRaycastTarget(false);
-    Place(disc, {0, 0}, kCentre, b.at);
-  }
-}
+constexpr content::screens::Bubble kBubbles[] = {
+    {{140, 1620}, 200, UiPalette::Mint}, {{1000, 1040}, 240, UiPalette::Lavender}, {{60, 860}, 150, UiPalette::Peach},
+    {{1020, 560}, 190, UiPalette::Lemon}, {{220, 240}, 130, UiPalette::Sky},        {{900, 130}, 150, UiPalette::Pink}};
 
 // The picture of a launch with no open question: the mascot and the game's name.
 engine::CanvasGroup* PlainSplash(engine::Transform* parent) {
@@ -188,7 +177,7 @@ SplashHandle* CreateSplash(engine::Transform* parent) {
   engine::GameObject* root = content::screens::ScreenRoot("Splash", parent);
   engine::Transform* t = root->GetTransform();
   UiFactory::CreateBackground(t);
-  Bubbles(t);
+  Bubbles(t, kBubbles);
   engine::CanvasGroup* plain = PlainSplash(t);
   SplashMode* mode = ModeQuestion(t);
   SplashAge* age = AgeQuestion(t);
