@@ -223,13 +223,7 @@ TEST_F(ScreensRenderTest, HomesPlayButtonStaysAboveTheBottomAdsAndTakesAPressWit
   GameNativeHandle* handle = content::ads::CreateGameNativeHandle(false);
   Step();
   AdmobNativePanel* collab = handle->nativeCollab.Get();
-  collab->_HandleRequestNativeAds({"sandbox-native-unit"}, true);
-  for (int i = 0; i < 500 && !collab->canShow; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    services::PumpAll();
-    Step();
-  }
-  ASSERT_TRUE(collab->canShow);
+  ASSERT_NO_FATAL_FAILURE(LoadFromStandIn(collab));
   handle->_EnqueueNative(NativePriority::Collab);
   Run(0.5);
   ASSERT_TRUE(collab->GetGameObject()->ActiveInHierarchy());
@@ -271,16 +265,8 @@ TEST_F(ScreensRenderTest, TheNativeAdsAndTheAdBreakLieOverThePlayScreen) {
   GameNativeHandle* handle = content::ads::CreateGameNativeHandle(false);
   AdsLoading* overlay = engine::Instantiate<AdsLoading>(content::ads::AdsLoadingTemplate(), nullptr);
   Step();
-  for (AdmobNativePanel* panel : {handle->nativeCollab.Get(), handle->nativeInter.Get()}) {
-    panel->_HandleRequestNativeAds({"sandbox-native-unit"}, true);
-    // The ad network's stand-in answers on its own threads.
-    for (int i = 0; i < 500 && !panel->canShow; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      services::PumpAll();
-      Step();
-    }
-    ASSERT_TRUE(panel->canShow);
-  }
+  for (AdmobNativePanel* panel : {handle->nativeCollab.Get(), handle->nativeInter.Get()})
+    ASSERT_NO_FATAL_FAILURE(LoadFromStandIn(panel));
   Run(0.3);
   UIGamePlay* screen = UIGamePlay::Instance();
   auto topmostUnder = [](engine::Vector2 point, const engine::Component* root) {
