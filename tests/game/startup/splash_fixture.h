@@ -9,9 +9,11 @@
 #include "content/ads/ads_content.h"
 #include "content/ads/native_content.h"
 #include "content/startup/splash_scene.h"
+#include "engine/core/scene.h"
 #include "engine/storage/player_prefs.h"
 #include "game/ads/game_flow_flags.h"
 #include "game/ads/game_native_handle.h"
+#include "game/foundation/sc_static.h"
 #include "game/startup/splash_helper.h"
 #include "tests/game/ads/native_fixture.h"
 
@@ -44,9 +46,17 @@ class SplashTest : public ads_test::NativeTest {
   SplashHandle* OpenSplash() {
     splash_ = content::startup::CreateSplash();
     Frame();
-    mode_ = dynamic_cast<SplashMode*>(splash_->splashPopupBases.at(0).Get());
-    age_ = dynamic_cast<SplashAge*>(splash_->splashPopupBases.at(1).Get());
+    FindPopups();
     return splash_;
+  }
+
+  // Loads "SplashScene" as the start-up does; its first frame has run.
+  void LoadSplash() {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(ScStatic::SPLASH_SCENE));
+    Frame();
+    splash_ = engine::FindObjectOfType<SplashHandle>();
+    ASSERT_NE(splash_, nullptr);
+    FindPopups();
   }
 
   // The splash goes away as it does when its scene unloads (the disable hooks store the answers).
@@ -61,6 +71,12 @@ class SplashTest : public ads_test::NativeTest {
   static bool Shown(const engine::Component* c) { return c->GetGameObject()->ActiveInHierarchy(); }
   // How often the splash ad was asked for (the MREC splash, at most once a second).
   int SplashRequests() const { return native_->Count("RequestMrectSplash"); }
+
+  // The splash's two questions.
+  void FindPopups() {
+    mode_ = dynamic_cast<SplashMode*>(splash_->splashPopupBases.at(0).Get());
+    age_ = dynamic_cast<SplashAge*>(splash_->splashPopupBases.at(1).Get());
+  }
 
   // For the cases of the tables.
  public:

@@ -32,14 +32,9 @@ class SplashHopTest : public SplashTest {
     SplashTest::TearDown();
   }
 
-  // Loads "SplashScene" as the start-up does; its first frame has run.
+  // Loads "SplashScene" as the start-up does; its first two frames have run.
   void LoadSplash() {
-    ASSERT_TRUE(engine::SceneManager::LoadScene(ScStatic::SPLASH_SCENE));
-    Frame();
-    splash_ = engine::FindObjectOfType<SplashHandle>();
-    ASSERT_NE(splash_, nullptr);
-    mode_ = dynamic_cast<SplashMode*>(splash_->splashPopupBases.at(0).Get());
-    age_ = dynamic_cast<SplashAge*>(splash_->splashPopupBases.at(1).Get());
+    ASSERT_NO_FATAL_FAILURE(SplashTest::LoadSplash());
     Frame();
   }
   bool AtHome() const {

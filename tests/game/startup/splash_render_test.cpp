@@ -33,15 +33,6 @@ class SplashRenderTest : public SplashTest {
     engine::GraphicsDevice::Shutdown();
   }
 
-  void LoadSplash() {
-    ASSERT_TRUE(engine::SceneManager::LoadScene(ScStatic::SPLASH_SCENE));
-    Frame();
-    splash_ = engine::FindObjectOfType<SplashHandle>();
-    ASSERT_NE(splash_, nullptr);
-    mode_ = dynamic_cast<SplashMode*>(splash_->splashPopupBases.at(0).Get());
-    age_ = dynamic_cast<SplashAge*>(splash_->splashPopupBases.at(1).Get());
-  }
-
   // The screen now, kept under `name`; the number of distinct colours in it (a blank or broken
   // frame has very few).
   static size_t Shot(const std::string& name) {
