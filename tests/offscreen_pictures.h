@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,14 @@ inline std::shared_ptr<engine::Texture2D> Shot(const std::string& name) {
   std::shared_ptr<engine::Texture2D> picture = engine::ReadTarget(nullptr);
   KeepPicture(*picture, name);
   return picture;
+}
+
+// The whole screen now, kept under `name`; the number of distinct colours in it (a blank or broken
+// frame has very few).
+inline size_t ShotColours(const std::string& name) {
+  std::set<uint32_t> colours;
+  for (engine::Color32 c : Shot(name)->GetPixels32()) colours.insert(c.r << 16 | c.g << 8 | c.b);
+  return colours.size();
 }
 
 // A pixel of the device's last kept frame; (0, 0) is the bottom-left corner, as screen points are.

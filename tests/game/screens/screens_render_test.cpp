@@ -59,10 +59,7 @@ class ScreensRenderTest : public ScreensTest {
   // The last frame; written to $SQUISH_UI_SHOTS/<name>.png when that is set. Gives the number of
   // distinct colours in it (a blank or broken frame has very few).
   size_t Shot(const std::string& name) {
-    const std::shared_ptr<engine::Texture2D> frame = squish_test::Shot(name);
-    std::set<uint32_t> colours;
-    for (engine::Color32 c : frame->GetPixels32()) colours.insert(c.r << 16 | c.g << 8 | c.b);
-    return colours.size();
+    return squish_test::ShotColours(name);
   }
   // Gives `panel` an ad from the ad network's stand-in, which answers on its own threads.
   void LoadFromStandIn(AdmobNativePanel* panel) {

@@ -3,7 +3,6 @@
 // SQUISH_UI_SHOTS set to a folder, every picture is also kept there as a PNG file.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "engine/render/graphics_device.h"
@@ -36,10 +35,7 @@ class SplashRenderTest : public SplashTest {
   // The screen now, kept under `name`; the number of distinct colours in it (a blank or broken
   // frame has very few).
   static size_t Shot(const std::string& name) {
-    const std::shared_ptr<engine::Texture2D> frame = squish_test::Shot(name);
-    std::set<uint32_t> colours;
-    for (engine::Color32 c : frame->GetPixels32()) colours.insert(c.r << 16 | c.g << 8 | c.b);
-    return colours.size();
+    return squish_test::ShotColours(name);
   }
 };
 
