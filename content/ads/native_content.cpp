@@ -164,6 +164,25 @@ engine::Image* Card(Transform* parent, Vector2 size) {
   return card;
 }
 
+// What the two cards share once their layout is made: the sizes the ad's content is fitted to and,
+// with `closeButton`, a close button `closeSide` units across at `closeAt` in its top corner, with
+// the auto-close.
+void FinishCard(AdmobNativePanel* panel, Transform* card, Vector2 size, bool closeButton, float closeSide,
+                Vector2 closeAt) {
+  panel->originSizeW = size.x;
+  panel->originSizeH = size.y;
+  panel->fakeSizeW = 1080;
+  panel->fakeSizeH = size.y * 1.5f;
+  panel->iconMaxSize = {256, 256};
+  panel->adImageMaxSize = {764, 400};
+  if (!closeButton) return;
+  engine::Button* close = CloseButton(card, closeSide);
+  Place(close->GetRectTransform(), closeAt);
+  panel->closeBtn = close;
+  panel->useCloseBtn = true;
+  panel->useAutoClose = true;
+}
+
 }  // namespace
 
 const engine::SpritePtr& NativeStarsSprite() {
@@ -237,19 +256,7 @@ AdmobNativePanel* BuildNativeCard(Transform* parent, AdmobNativeType type, bool 
   panel->callToAction = CallToAction(card, {920, 90}, {0, -262}, &cta)->GetGameObject();
   panel->callToActionText = cta;
   panel->adImageCollider = ClickArea(card, panel, {});
-  panel->originSizeW = size.x;
-  panel->originSizeH = size.y;
-  panel->fakeSizeW = 1080;
-  panel->fakeSizeH = size.y * 1.5f;
-  panel->iconMaxSize = {256, 256};
-  panel->adImageMaxSize = {764, 400};
-  if (closeButton) {
-    engine::Button* close = CloseButton(card, 76);
-    Place(close->GetRectTransform(), {450, 280});
-    panel->closeBtn = close;
-    panel->useCloseBtn = true;
-    panel->useAutoClose = true;
-  }
+  FinishCard(panel, card, size, closeButton, 76, {450, 280});
   return panel;
 }
 
@@ -276,20 +283,8 @@ AdmobNativePanel* BuildNativeCompactCard(Transform* parent, AdmobNativeType type
   panel->callToAction = CallToAction(card, {920, 96}, {0, -140}, &cta)->GetGameObject();
   panel->callToActionText = cta;
   panel->adImageCollider = ClickArea(card, panel, {});
-  panel->originSizeW = size.x;
-  panel->originSizeH = size.y;
-  panel->fakeSizeW = 1080;
-  panel->fakeSizeH = size.y * 1.5f;
-  panel->iconMaxSize = {256, 256};
-  panel->adImageMaxSize = {764, 400};
   panel->adHeadLineMaxLenght = 17;  // with its "..." it fits the line
-  if (closeButton) {
-    engine::Button* close = CloseButton(card, 72);
-    Place(close->GetRectTransform(), {450, 164});
-    panel->closeBtn = close;
-    panel->useCloseBtn = true;
-    panel->useAutoClose = true;
-  }
+  FinishCard(panel, card, size, closeButton, 72, {450, 164});
   return panel;
 }
 
