@@ -4,12 +4,6 @@
 
 #include "game/screens/screen_support.h"
 
-SplashAge::SplashAge() {
-  maxTimeIdle = 10;
-  hideAfterSelected = 5;
-  currentSave = -1;
-}
-
 void SplashAge::Start() {
   SplashPopupBase::Start();
   screens::BindButton(previousBtn, "SplashAge.previousBtn", [this] { OnPrevious(); });

@@ -10,8 +10,6 @@
 
 class SplashAge : public SplashPopupBase {
  public:
-  SplashAge();
-
   // --- scene data ------------------------------------------------------------------------------
 
   engine::Ref<engine::Button> previousBtn;

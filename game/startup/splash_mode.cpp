@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-SplashMode::SplashMode() {
-  maxTimeIdle = 10;
-  hideAfterSelected = 5;
-  currentSave = -1;
-}
-
 std::string SplashMode::SkipTitleText(float seconds) {
   const int whole = std::max(0, static_cast<int>(std::ceil(seconds)));
   std::string text = kSkipTitleFormat;

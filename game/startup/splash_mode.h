@@ -13,8 +13,6 @@
 
 class SplashMode : public SplashPopupBase {
  public:
-  SplashMode();
-
   // --- scene data ------------------------------------------------------------------------------
 
   // The countdown title, shown until a choice.
