@@ -41,7 +41,7 @@ void SplashPopupBase::OnClose() {
   _OnClose.Invoke();
 }
 
-void SplashPopupBase::_OnHide() { SplashHelper::SaveData(saveKey, currentSave); }
+void SplashPopupBase::_OnHide() { SaveData(); }
 
 void SplashPopupBase::SaveData() { SplashHelper::SaveData(saveKey, currentSave); }
 
@@ -54,5 +54,5 @@ void SplashPopupBase::Start() {
 }
 
 void SplashPopupBase::OnDisable() {
-  if (wasShown_) SplashHelper::SaveData(saveKey, currentSave);
+  if (wasShown_) SaveData();
 }

@@ -49,8 +49,9 @@ class SplashPopupBase : public engine::Component {
   // Stops the timers and raises _OnClose.
   void OnClose();
   // Stores currentSave under saveKey.
-  void _OnHide();
   void SaveData();
+  // The same as SaveData.
+  void _OnHide();
   // The question has no answer yet.
   bool ForceUse() const { return currentSave == -1; }
 
