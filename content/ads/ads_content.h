@@ -1,7 +1,8 @@
 // The advertising's authored objects: the loading overlay's layout and the ad-wait screen.
 //
 // The overlay is a canvas above every screen and the native ads, and under the ad network's own
-// windows, which begin at 1900000 (sorting order kLoadingSortingOrder): a full-screen dim that
+// windows, which begin at services::presentation::kBannerSortingOrder (sorting order
+// kLoadingSortingOrder): a full-screen dim that
 // takes every press, a rounded cream panel with the loading picture, the message and a progress
 // bar, and the "Ad break" ribbon over the panel's top edge.
 #pragma once

@@ -61,7 +61,8 @@ NativeAdBridge* CreateNativeAdBridge();
 
 // The sorting order of the native ads' canvas: over the game's screens, which are dialogs at 999999
 // and 1000000 (a little more for a dialog whose canvas sits below its own object), and under the
-// loading overlay (kLoadingSortingOrder) and the ad network's own windows (banners from 1900000).
+// loading overlay (kLoadingSortingOrder) and the ad network's own windows (from
+// services::presentation::kBannerSortingOrder).
 // The collab MREC overlay's canvas is 50 below it, still over the screens.
 inline constexpr int kNativeAdsSortingOrder = 1'100'000;
 // The organic user's splash background.

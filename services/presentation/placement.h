@@ -16,8 +16,9 @@
 namespace services::presentation {
 
 // Drawing order of the presenters' canvases, above every canvas of the game (its dialogs use
-// orders up to 999999): banners, then the native library's in-screen ads, then full-screen ads
-// (each new one above the last), then the consent form.
+// orders up to 1000000, its native ads and loading overlay up to 1200000): banners, then the
+// native library's in-screen ads, then full-screen ads (each new one above the last), then the
+// consent form.
 inline constexpr int kBannerSortingOrder = 1'900'000;
 inline constexpr int kNativeInScreenSortingOrder = 1'950'000;
 inline constexpr int kFullScreenSortingOrder = 2'000'000;
