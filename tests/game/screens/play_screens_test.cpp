@@ -32,10 +32,7 @@ class PlayScreensTest : public ScreensTest {
   }
   // The gameplay scene with the mode choice's button `mode` pressed and the choice gone.
   void Play(int mode) {
-    Open(ScStatic::GAMEPLAY);
-    UIChooseMode* choice = UIChooseMode::Instance();
-    ASSERT_NE(choice, nullptr);
-    Press(mode == 1 ? choice->btnMode_1 : mode == 2 ? choice->btnMode_2 : choice->btnMode_3);
+    ASSERT_NO_FATAL_FAILURE(ChooseMode(mode));
     Step();
   }
   static Blobmesh::Slime* SlimeOf() { return Session()->blobmesh.Get(); }

@@ -18,8 +18,10 @@
 #include "game/analytics/firebase_handle.h"
 #include "game/foundation/helper_manager.h"
 #include "game/foundation/menu_manager.h"
+#include "game/foundation/sc_static.h"
 #include "game/play/data_manager.h"
 #include "game/play/game_slime_manager.h"
+#include "game/screens/ui_choose_mode.h"
 #include "services/ads/mobile_ads.h"
 #include "tests/game/ads/recording_ad_provider.h"
 #include "tests/game/foundation/ui_fixture.h"
@@ -65,6 +67,14 @@ class ScreensTest : public foundation_test::UiFoundationTest {
     button->Press();
   }
   static void Press(const engine::Ref<engine::Button>& button) { Press(button.Get()); }
+
+  // The gameplay scene with the mode choice's button `mode` (1, 2 or 3) pressed.
+  void ChooseMode(int mode) {
+    Open(ScStatic::GAMEPLAY);
+    UIChooseMode* choice = UIChooseMode::Instance();
+    ASSERT_NE(choice, nullptr);
+    Press(mode == 1 ? choice->btnMode_1 : mode == 2 ? choice->btnMode_2 : choice->btnMode_3);
+  }
 
   // The interstitial the provider was asked for last ends: shown (true) or not.
   void EndInterstitial(bool shown) {

@@ -72,10 +72,7 @@ class ScreensRenderTest : public ScreensTest {
     ASSERT_TRUE(panel->canShow);
   }
   void Play(int mode) {
-    Open(ScStatic::GAMEPLAY);
-    UIChooseMode* choice = UIChooseMode::Instance();
-    ASSERT_NE(choice, nullptr);
-    Press(mode == 1 ? choice->btnMode_1 : mode == 2 ? choice->btnMode_2 : choice->btnMode_3);
+    ASSERT_NO_FATAL_FAILURE(ChooseMode(mode));
     Run(0.6);
   }
 };
